@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// An image whose pixels sit between inaccessible pages, so that a read or write past either
+// end of the pixel span faults at once, and whose row padding holds a sentinel that the test
+// checks afterwards (padding lies inside the mapping, so only the sentinel can reveal a write
+// there).
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+#include "zemcbmp.h"
+
+namespace zemtest {
+
+class GuardedImage {
+public:
+    static constexpr uint8_t kPadding = 0xA5;
+
+    // stridePad extra bytes after each row; the last row ends exactly at the rear guard page.
+    GuardedImage(int32_t width, int32_t height, int32_t stridePad = 0) {
+        m_page = size_t(sysconf(_SC_PAGESIZE));
+        m_image.width = width;
+        m_image.height = height;
+        m_image.stride = 4 * width + stridePad;
+        const size_t span =
+            (width == 0 || height == 0) ? 0 : size_t(height - 1) * m_image.stride + 4 * width;
+        const size_t body = (span + m_page - 1) / m_page * m_page;
+        m_mapped = body + 2 * m_page;
+        void *base = mmap(nullptr, m_mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
+        m_base = static_cast<uint8_t *>(base);
+        if (body != 0 && mprotect(m_base + m_page, body, PROT_READ | PROT_WRITE) != 0)
+            throw std::runtime_error("mprotect failed");
+        // Align the end of the span with the rear guard page.
+        m_image.pixels = m_base + m_page + (body - span);
+        if (span != 0) std::memset(m_image.pixels, kPadding, span);
+    }
+    GuardedImage(const GuardedImage &) = delete;
+    GuardedImage &operator=(const GuardedImage &) = delete;
+    ~GuardedImage() { munmap(m_base, m_mapped); }
+
+    const ZemImage &image() const { return m_image; }
+    const ZemImage *view() const { return &m_image; }
+    uint8_t *row(int32_t y) const { return m_image.pixels + size_t(y) * m_image.stride; }
+    uint32_t pixel(int32_t x, int32_t y) const {
+        uint32_t p;
+        std::memcpy(&p, row(y) + 4 * size_t(x), 4);
+        return p;
+    }
+    void setPixel(int32_t x, int32_t y, uint32_t p) { std::memcpy(row(y) + 4 * size_t(x), &p, 4); }
+
+    // Random pixels, row padding left as the sentinel.
+    void fillRandom(std::mt19937 &rng) {
+        for (int32_t y = 0; y < m_image.height; ++y)
+            for (int32_t x = 0; x < m_image.width; ++x) setPixel(x, y, uint32_t(rng()));
+    }
+
+    // True when no byte of row padding changed.
+    bool paddingIntact() const {
+        for (int32_t y = 0; y + 1 < m_image.height; ++y)
+            for (int32_t i = 4 * m_image.width; i < m_image.stride; ++i)
+                if (row(y)[i] != kPadding) return false;
+        return true;
+    }
+
+private:
+    ZemImage m_image{};
+    uint8_t *m_base = nullptr;
+    size_t m_mapped = 0;
+    size_t m_page = 0;
+};
+
+}  // namespace zemtest

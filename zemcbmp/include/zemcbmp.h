@@ -1,0 +1,143 @@
+/* SPDX-License-Identifier: MIT */
+/*
+ * ZemCBmp: fast, exact bitmap effects (brightness, alpha blend with colour key, rotation).
+ *
+ * Pixel format
+ *   32 bits a pixel, bytes B, G, R, X in memory. The fourth byte (X) is carried, never
+ *   interpreted: zem_brightness copies it from the source; zem_blend_in and zem_rotate never
+ *   change the destination's.
+ *
+ * Colours and the colour key
+ *   A colour is 0x00BBGGRR. A pixel matches the key when R == (key & 0xFF),
+ *   G == ((key >> 8) & 0xFF) and B == ((key >> 16) & 0xFF); the top byte of the key is ignored.
+ *
+ * Images
+ *   A ZemImage is a view the caller owns: `width` × `height` pixels, rows `stride` bytes apart,
+ *   top row first. 0 <= width, height; stride >= 4 × width; the byte span
+ *   (height − 1) × stride + 4 × width must fit in the address space. An image with a width or
+ *   height of 0 is valid and empty. The library never keeps a pointer past a call.
+ *   Source and destination may overlap in any way: the result is as if the source had been
+ *   copied first.
+ *
+ * Results
+ *   Every function returns ZEM_OK (0) or a negative status; zem_status_text() names it. A call
+ *   that fails writes nothing. Nothing a caller passes makes the library crash or touch memory
+ *   outside the images it is given.
+ *
+ * Threads
+ *   Calls on disjoint destinations may run concurrently.
+ */
+#ifndef ZEMCBMP_H
+#define ZEMCBMP_H
+
+#include <stdint.h>
+
+#if defined(ZEMCBMP_BUILDING)
+#define ZEM_API __attribute__((visibility("default")))
+#else
+#define ZEM_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ZEM_VERSION_MAJOR 1
+#define ZEM_VERSION_MINOR 0
+
+typedef enum ZemStatus {
+    ZEM_OK = 0,
+    ZEM_E_NULL = -1,      /* an image or its pixel pointer is NULL */
+    ZEM_E_GEOMETRY = -2,  /* negative size, stride below 4 × width, or a byte span that overflows */
+    ZEM_E_MISMATCH = -3,  /* source and destination differ in size where they must not */
+    ZEM_E_ANGLE = -4,     /* the angle is not finite */
+    ZEM_E_ARGUMENT = -5,  /* a reserved argument is not 0 */
+    ZEM_E_HANDLE = -6,    /* a graphics handle is 0, stale, freed, foreign or has no bitmap */
+    ZEM_E_NO_MEMORY = -7  /* a temporary copy for overlapping images could not be made */
+} ZemStatus;
+
+typedef struct ZemImage {
+    uint8_t *pixels;
+    int32_t width;
+    int32_t height;
+    int32_t stride; /* bytes */
+} ZemImage;
+
+/* Flags of zem_rotate and ZemRotate; other bits are ignored. */
+#define ZEM_ROTATE_MASK 0x1   /* leave out source pixels that match the key */
+#define ZEM_ROTATE_SMOOTH 0x2 /* bilinear filtering with antialiased edges */
+
+/*
+ * Brightness: for every pixel, B, G, R of dst = clamp(src + level, 0, 255) and X of dst = X of
+ * src. Any level is accepted; beyond ±255 it acts as ±255. dst and src must have the same width
+ * and height (ZEM_E_MISMATCH otherwise); they may be the same image (in place).
+ * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY, ZEM_E_MISMATCH, ZEM_E_NO_MEMORY.
+ */
+ZEM_API int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level);
+
+/*
+ * Alpha blend with an optional colour key: src is placed with its top-left pixel at (x, y) of
+ * dst. Each source pixel that lands inside dst (and, when use_mask is nonzero, does not match
+ * mask_colour) sets, per channel B, G, R:
+ *     d = (s × alpha + d × (255 − alpha) + 127) / 255          (integer division)
+ * which is the weighted mean rounded to nearest. alpha 0 leaves dst, 255 copies src. The X byte
+ * of dst is kept. Any x, y is accepted; what falls outside dst is clipped, and a source wholly
+ * outside draws nothing and succeeds.
+ * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY, ZEM_E_NO_MEMORY.
+ */
+ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
+                             uint32_t mask_colour, uint8_t alpha, int32_t use_mask);
+
+/*
+ * Rotation: draws src rotated by `degrees` (counter-clockwise on screen for positive angles),
+ * its centre on (cx, cy) of dst, over what dst holds. For a destination pixel (X, Y), with
+ * θ = degrees in radians, w, h the source size:
+ *     dx = X + 0.5 − cx,  dy = Y + 0.5 − cy
+ *     u = cos θ · dx − sin θ · dy + w / 2
+ *     v = sin θ · dx + cos θ · dy + h / 2
+ * Without ZEM_ROTATE_SMOOTH the pixel takes source pixel (floor u, floor v) when that lies
+ * inside src (and, with ZEM_ROTATE_MASK, does not match mask_colour); otherwise it is kept.
+ * With ZEM_ROTATE_SMOOTH the source is sampled bilinearly at (u − 0.5, v − 0.5): a neighbour
+ * outside src (or matching the key, with ZEM_ROTATE_MASK) is transparent; with α the summed
+ * weight of the neighbours that count and C their weighted colour, dst = C + (1 − α) · dst,
+ * rounded; α = 0 keeps dst. Edges come out antialiased and masked edges carry no key colour.
+ * Multiples of 90° are exact pixel permutations, smoothed or not. Only the rotated source's
+ * bounding box in dst is visited. The X byte of dst is kept.
+ * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY, ZEM_E_ANGLE (NaN or infinite), ZEM_E_NO_MEMORY.
+ */
+ZEM_API int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
+                           uint32_t mask_colour, double degrees, int32_t flags);
+
+/* A short English text for a status, never NULL. */
+ZEM_API const char *zem_status_text(int32_t status);
+
+/* The name of the SIMD target the kernels run on ("AVX2", "SSE4", ...), never NULL. */
+ZEM_API const char *zem_kernel_name(void);
+
+/*
+ * Handle entry points. Device contexts and bitmaps are handles of the zemgfx table (zemgfx.h),
+ * resolved for the duration of the call; 0, stale, freed and foreign handles, and a DC without
+ * a selected bitmap, return ZEM_E_HANDLE.
+ */
+
+/* zem_brightness from src_bitmap into dst_bitmap. Both DCs must be valid. reserved1 and
+ * reserved2 must be 0 (ZEM_E_ARGUMENT otherwise). */
+ZEM_API int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc,
+                              uint32_t src_bitmap, int32_t reserved1, int32_t level,
+                              int32_t reserved2);
+
+/* zem_blend_in from src_bitmap into the bitmap selected into dst_dc; src_dc must be valid. */
+ZEM_API int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc,
+                           uint32_t src_bitmap, uint32_t mask_colour, uint8_t alpha,
+                           int32_t use_mask);
+
+/* zem_rotate from src_bitmap into the bitmap selected into dst_dc; src_dc must be valid. */
+ZEM_API int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc,
+                          uint32_t src_bitmap, uint32_t mask_colour, double degrees,
+                          int16_t flags);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZEMCBMP_H */
