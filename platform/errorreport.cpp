@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "errorreport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+ErrorReporter g_reporter;
+
+[[noreturn]] void defaultReport(const QString &message) {
+    std::fprintf(stderr, "zemcbmp-demo: %s\n", qPrintable(message));
+    std::fflush(stderr);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+        QMessageBox::critical(nullptr, QStringLiteral("ZemCBmp demo"), message);
+    std::exit(1);
+}
+
+}  // namespace
+
+void reportError(const QString &message) {
+    ErrorReporter reporter;
+    {
+        std::lock_guard lock(g_mutex);
+        reporter = g_reporter;
+    }
+    if (reporter)
+        reporter(message);
+    else
+        defaultReport(message);
+}
+
+ErrorReporter setErrorReporter(ErrorReporter reporter) {
+    std::lock_guard lock(g_mutex);
+    return std::exchange(g_reporter, std::move(reporter));
+}
+
+}  // namespace platform
