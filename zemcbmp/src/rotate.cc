@@ -1,1 +1,157 @@
 // SPDX-License-Identifier: MIT
+// zem_rotate: validation, exact angle reduction, the bounding box, the copy for overlapping
+// images, and the per-row runs the kernels draw. docs/rotation.md derives the fixed-point form.
+#include "rotate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "image.h"
+#include "zemcbmp.h"
+
+namespace zem::rotate {
+namespace {
+
+// Source sides up to this keep every coordinate inside the bounding box below 2^31 in
+// magnitude, so 32.32 fixed point in int64 cannot overflow (see docs/rotation.md).
+constexpr int32_t kMaxSourceSide = (1 << 28) - 1;
+constexpr double kOne = 4294967296.0;  // 1.0 in 32.32
+constexpr int64_t kHalf = int64_t(1) << 31;
+constexpr int64_t kWeightHalf = int64_t(1) << (kWeightShift - 1);
+
+struct Turn {
+    double c, s;   // cos θ and sin θ; exactly 0 and ±1 at quarter turns
+    bool quarter;  // θ is an exact multiple of 90°
+};
+
+// remainder() is exact for every finite input, and so is r − 90·q (the two terms lie within a
+// factor of two of each other whenever q ≠ 0), so only the final sin and cos of an angle in
+// [−45°, 45°] round, and a multiple of 90 yields exact 0 and ±1.
+Turn reduce(double degrees) {
+    const double r = std::remainder(degrees, 360.0);  // [−180, 180]
+    const double q = std::nearbyint(r / 90.0);        // −2 .. 2
+    const double f = r - 90.0 * q;                    // about [−45, 45], exact
+    const double rad = f * (3.14159265358979323846 / 180.0);
+    const double cf = std::cos(rad), sf = std::sin(rad);
+    switch ((int(q) + 4) % 4) {
+        case 0:
+            return {cf, sf, f == 0};
+        case 1:
+            return {-sf, cf, f == 0};
+        case 2:
+            return {-cf, -sf, f == 0};
+        default:
+            return {sf, -cf, f == 0};
+    }
+}
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high.
+void clampRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi) {
+    if (step == 0) {
+        if (start < low || start > high) hi = lo;
+        return;
+    }
+    int64_t first, last;
+    if (step > 0) {
+        first = ceilDiv(low - start, step);
+        last = floorDiv(high - start, step);
+    } else {
+        first = ceilDiv(high - start, step);
+        last = floorDiv(low - start, step);
+    }
+    lo = std::max(lo, first);
+    hi = std::min(hi, last + 1);
+}
+
+// [first, last) of the integers n with centre n + 0.5 inside [centre − extent, centre +
+// extent], clamped to [0, limit].
+void span(double centre, double extent, int32_t limit, int32_t &first, int32_t &last) {
+    const double lo = std::floor(centre - extent - 0.5), hi = std::ceil(centre + extent + 0.5);
+    first = int32_t(std::clamp(lo, 0.0, double(limit)));
+    last = int32_t(std::clamp(hi, 0.0, double(limit)));
+}
+
+}  // namespace
+}  // namespace zem::rotate
+
+extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
+                              uint32_t mask_colour, double degrees, int32_t flags) {
+    using namespace zem::rotate;
+    if (int32_t status = zem::check(dst); status != ZEM_OK) return status;
+    if (int32_t status = zem::check(src); status != ZEM_OK) return status;
+    if (!std::isfinite(degrees)) return ZEM_E_ANGLE;
+    if (src->width > kMaxSourceSide || src->height > kMaxSourceSide) return ZEM_E_GEOMETRY;
+    if (dst->width == 0 || dst->height == 0 || src->width == 0 || src->height == 0) return ZEM_OK;
+
+    const Turn turn = reduce(degrees);
+    // A quarter turn samples pixel centres exactly (or, for an odd side, pixel edges), so it is
+    // drawn as the permutation nearest sampling gives, smoothed or not.
+    const bool smooth = (flags & ZEM_ROTATE_SMOOTH) != 0 && !turn.quarter;
+    const double w = src->width, h = src->height;
+
+    // Bounding box of the source rectangle grown by one pixel on every side (smooth edges reach
+    // half a pixel out; the rest is slack for rounding), in destination pixels.
+    const double hw = w / 2 + 1, hh = h / 2 + 1;
+    const double ac = std::fabs(turn.c), as = std::fabs(turn.s);
+    int32_t x0, x1, y0, y1;
+    span(cx, ac * hw + as * hh, dst->width, x0, x1);
+    span(cy, as * hw + ac * hh, dst->height, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return ZEM_OK;
+
+    // Copy first when the images share bytes, so the result is as if the source were read
+    // before anything is written.
+    Source source{src->pixels, src->width, src->height, src->stride, 0, false};
+    std::unique_ptr<uint8_t[]> copy;
+    if (zem::overlaps(*dst, *src)) {
+        const size_t rowBytes = 4 * size_t(src->width);
+        copy.reset(new (std::nothrow) uint8_t[rowBytes * size_t(src->height)]);
+        if (!copy) return ZEM_E_NO_MEMORY;
+        for (int32_t y = 0; y < src->height; ++y)
+            std::memcpy(copy.get() + rowBytes * size_t(y), zem::row(*src, y), rowBytes);
+        source.pixels = copy.get();
+        source.stride = ptrdiff_t(rowBytes);
+    }
+    source.mask = (flags & ZEM_ROTATE_MASK) != 0;
+    source.key =
+        ((mask_colour & 0xFF) << 16) | (mask_colour & 0xFF00) | ((mask_colour >> 16) & 0xFF);
+
+    const int64_t du = std::llround(turn.c * kOne), dv = std::llround(turn.s * kOne);
+    // Sample ranges of a run: the source itself for nearest, floor(u) in [−1, w − 1] for smooth.
+    const int64_t uLow = smooth ? -(int64_t(1) << 32) : 0, uHigh = (int64_t(src->width) << 32) - 1;
+    const int64_t vLow = smooth ? -(int64_t(1) << 32) : 0, vHigh = (int64_t(src->height) << 32) - 1;
+    const int64_t bias = smooth ? kWeightHalf - kHalf : 0;
+    const double dx = x0 + 0.5 - double(cx);
+    for (int32_t y = y0; y < y1; ++y) {
+        // Coordinates of the box's first pixel in this row, in double (exact inputs, |terms| <
+        // 2^31), rounded once to 32.32; the kernels step from there in exact integers.
+        const double dy = y + 0.5 - double(cy);
+        const int64_t u = std::llround((turn.c * dx - turn.s * dy + w / 2) * kOne) + bias;
+        const int64_t v = std::llround((turn.s * dx + turn.c * dy + h / 2) * kOne) + bias;
+        int64_t lo = 0, hi = x1 - x0;
+        clampRun(u, du, uLow, uHigh, lo, hi);
+        clampRun(v, dv, vLow, vHigh, lo, hi);
+        if (lo >= hi) continue;
+        const Run run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
+                      int32_t(hi - lo),
+                      u + lo * du,
+                      v + lo * dv,
+                      du,
+                      dv};
+        if (smooth)
+            rotate_smooth_row_ref(source, run);
+        else
+            rotate_nearest_row_ref(source, run);
+    }
+    return ZEM_OK;
+}

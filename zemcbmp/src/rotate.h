@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Rotation internals shared by the entry point (rotate.cc), the reference kernels
+// (rotate_ref.cc) and the SIMD kernels (rotate_hwy.cc). docs/rotation.md derives the form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace zem::rotate {
+
+// The source as the kernels read it: pixel (x, y) at pixels + y × stride + 4 × x.
+struct Source {
+    const uint8_t *pixels;
+    int32_t width;
+    int32_t height;
+    ptrdiff_t stride;
+    uint32_t key;  // the colour key as a pixel value B | G << 8 | R << 16 (X byte 0)
+    bool mask;     // leave out pixels whose B, G, R equal key
+};
+
+// A run of consecutive destination pixels of one row. u, v are the sample coordinates of the
+// first pixel in signed 32.32 fixed point; du, dv their exact per-pixel steps, so pixel i
+// samples at (u + i × du, v + i × dv) with no rounding anywhere along the run.
+// Nearest: (u, v) is the source position itself; every pixel of a run has floor(u), floor(v)
+// inside the source.
+// Smooth: (u, v) is the bilinear position (source position − 0.5) plus 2^-9, so that the top
+// 8 fraction bits are the neighbour weight rounded to nearest; every pixel of a run has
+// floor(u) in [−1, w − 1] and floor(v) in [−1, h − 1] (at least one neighbour inside).
+struct Run {
+    uint8_t *dst;  // first pixel (any alignment)
+    int32_t count;
+    int64_t u, v, du, dv;
+};
+
+inline constexpr uint32_t kColourBits = 0x00FFFFFFu;  // B, G, R of a pixel value
+inline constexpr int kFixedShift = 32;                // fraction bits of u, v
+inline constexpr int kWeightShift = 24;               // u's fraction >> 24: 8-bit weight
+
+inline uint32_t loadPixel(const uint8_t *p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void storePixel(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Reference kernels: the definition of every byte the fast kernels write.
+void rotate_nearest_row_ref(const Source &src, const Run &run);
+void rotate_smooth_row_ref(const Source &src, const Run &run);
+
+}  // namespace zem::rotate
