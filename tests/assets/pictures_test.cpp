@@ -221,14 +221,18 @@ TEST(RotationSource, CutIsAGableFromTheTopEdge) {
     const QImage image = decode(resource(":/assets/rotation.bmp"));
     ASSERT_EQ(image.size(), QSize(160, 120));
     std::vector<int> run(160);
+    int stray = 0;
+    QPoint firstStray;
     for (int x = 0; x < 160; ++x) {
         int y = 0;
         while (y < 120 && image.pixel(x, y) == kKey) ++y;
         run[x] = y;
         for (; y < 120; ++y) {
-            EXPECT_NE(image.pixel(x, y), kKey) << "key inside the photograph at " << x << "," << y;
+            if (image.pixel(x, y) == kKey && stray++ == 0) firstStray = {x, y};
         }
     }
+    EXPECT_EQ(stray, 0) << "key inside the photograph, first at " << firstStray.x() << ","
+                        << firstStray.y();
     EXPECT_GT(run.front(), 0);
     EXPECT_GT(run.back(), 0);
     EXPECT_LT(run[79], run.front() / 4);
