@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Test seam of the binding: where libZemCBmp.so.1 is looked for, and forgetting what was
+// bound. Production code never calls these.
+#pragma once
+
+class QString;
+
+namespace effects::testing {
+
+// Looks for the library in directory only (not in the system's paths), from the next binding
+// on. An empty string restores the default: beside the executable, then the system's paths.
+void setLibraryDirectory(const QString &directory);
+
+// Forgets every bound function and failure and closes the library, so the next call of each
+// function binds again. Only while no call into the library is running.
+void resetBindings();
+
+}  // namespace effects::testing
