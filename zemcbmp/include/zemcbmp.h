@@ -38,6 +38,13 @@
 #define ZEM_API
 #endif
 
+/* The functions never throw; C++ callers see that in the declarations. */
+#if defined(__cplusplus)
+#define ZEM_NOEXCEPT noexcept
+#else
+#define ZEM_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -47,13 +54,13 @@ extern "C" {
 
 typedef enum ZemStatus {
     ZEM_OK = 0,
-    ZEM_E_NULL = -1,      /* an image or its pixel pointer is NULL */
-    ZEM_E_GEOMETRY = -2,  /* negative size, stride below 4 × width, or a byte span that overflows */
-    ZEM_E_MISMATCH = -3,  /* source and destination differ in size where they must not */
-    ZEM_E_ANGLE = -4,     /* the angle is not finite */
-    ZEM_E_ARGUMENT = -5,  /* a reserved argument is not 0 */
-    ZEM_E_HANDLE = -6,    /* a graphics handle is 0, stale, freed, foreign or has no bitmap */
-    ZEM_E_NO_MEMORY = -7  /* a temporary copy for overlapping images could not be made */
+    ZEM_E_NULL = -1,     /* an image or its pixel pointer is NULL */
+    ZEM_E_GEOMETRY = -2, /* negative size, stride below 4 × width, or a byte span that overflows */
+    ZEM_E_MISMATCH = -3, /* source and destination differ in size where they must not */
+    ZEM_E_ANGLE = -4,    /* the angle is not finite */
+    ZEM_E_ARGUMENT = -5, /* a reserved argument is not 0 */
+    ZEM_E_HANDLE = -6,   /* a graphics handle is 0, stale, freed, foreign or has no bitmap */
+    ZEM_E_NO_MEMORY = -7 /* a temporary copy for overlapping images could not be made */
 } ZemStatus;
 
 typedef struct ZemImage {
@@ -73,7 +80,8 @@ typedef struct ZemImage {
  * and height (ZEM_E_MISMATCH otherwise); they may be the same image (in place).
  * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY, ZEM_E_MISMATCH, ZEM_E_NO_MEMORY.
  */
-ZEM_API int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level);
+ZEM_API int32_t zem_brightness(const ZemImage *dst, const ZemImage *src,
+                               int32_t level) ZEM_NOEXCEPT;
 
 /*
  * Alpha blend with an optional colour key: src is placed with its top-left pixel at (x, y) of
@@ -86,7 +94,7 @@ ZEM_API int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t
  * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY, ZEM_E_NO_MEMORY.
  */
 ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
-                             uint32_t mask_colour, uint8_t alpha, int32_t use_mask);
+                             uint32_t mask_colour, uint8_t alpha, int32_t use_mask) ZEM_NOEXCEPT;
 
 /*
  * Rotation: draws src rotated by `degrees` (counter-clockwise on screen for positive angles),
@@ -109,10 +117,10 @@ ZEM_API int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const Ze
                            uint32_t mask_colour, double degrees, int32_t flags);
 
 /* A short English text for a status, never NULL. */
-ZEM_API const char *zem_status_text(int32_t status);
+ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 
 /* The name of the SIMD target the kernels run on ("AVX2", "SSE4", ...), never NULL. */
-ZEM_API const char *zem_kernel_name(void);
+ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
 
 /*
  * Handle entry points. Device contexts and bitmaps are handles of the zemgfx table (zemgfx.h),
@@ -124,17 +132,17 @@ ZEM_API const char *zem_kernel_name(void);
  * reserved2 must be 0 (ZEM_E_ARGUMENT otherwise). */
 ZEM_API int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc,
                               uint32_t src_bitmap, int32_t reserved1, int32_t level,
-                              int32_t reserved2);
+                              int32_t reserved2) ZEM_NOEXCEPT;
 
 /* zem_blend_in from src_bitmap into the bitmap selected into dst_dc; src_dc must be valid. */
 ZEM_API int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc,
                            uint32_t src_bitmap, uint32_t mask_colour, uint8_t alpha,
-                           int32_t use_mask);
+                           int32_t use_mask) ZEM_NOEXCEPT;
 
 /* zem_rotate from src_bitmap into the bitmap selected into dst_dc; src_dc must be valid. */
 ZEM_API int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc,
                           uint32_t src_bitmap, uint32_t mask_colour, double degrees,
-                          int16_t flags);
+                          int16_t flags) ZEM_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,1 +1,44 @@
 // SPDX-License-Identifier: MIT
+// zem_blend_in: validation, clipping, overlap handling and the walk over rows.
+#include <algorithm>
+
+#include "dispatch.h"
+#include "image.h"
+#include "temp_image.h"
+#include "zemcbmp.h"
+
+int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
+                     uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
+    if (const int32_t status = zem::check(dst); status != ZEM_OK) return status;
+    if (const int32_t status = zem::check(src); status != ZEM_OK) return status;
+    if (alpha == 0) return ZEM_OK;  // every pixel keeps its value
+
+    // The part of dst the source covers, [x0, x1) × [y0, y1). 64-bit: x + width cannot
+    // overflow for any int32 x.
+    const int64_t x0 = std::max<int64_t>(x, 0);
+    const int64_t y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + src->width, dst->width);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + src->height, dst->height);
+    if (x0 >= x1 || y0 >= y1) return ZEM_OK;  // wholly outside (or an empty image)
+
+    // Now 0 <= x0 < x1 <= dst->width, so every value below fits an int32_t.
+    const auto width = int32_t(x1 - x0), height = int32_t(y1 - y0);
+    const uint8_t *from = zem::row(*src, int32_t(y0 - y)) + 4 * (x0 - x);
+    int32_t fromStride = src->stride;
+
+    // Blending reads the source after earlier rows of dst were written; if the two share
+    // memory, read from a copy of the covered part of the source instead.
+    zem::TempImage copy;
+    if (zem::overlaps(*dst, *src)) {
+        if (!copy.copyFrom(from, width, height, fromStride)) return ZEM_E_NO_MEMORY;
+        from = copy.image().pixels;
+        fromStride = copy.image().stride;
+    }
+
+    const bool mask = use_mask != 0;
+    for (int32_t row = 0; row < height; ++row)
+        zem::blend_row_hwy(zem::row(*dst, int32_t(y0) + row) + 4 * x0,
+                           from + ptrdiff_t(row) * fromStride, size_t(width), mask_colour, alpha,
+                           mask);
+    return ZEM_OK;
+}

@@ -1,1 +1,35 @@
 // SPDX-License-Identifier: MIT
+// zem_brightness: validation, overlap handling and the walk over rows.
+#include "dispatch.h"
+#include "image.h"
+#include "temp_image.h"
+#include "zemcbmp.h"
+
+int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) noexcept {
+    if (const int32_t status = zem::check(dst); status != ZEM_OK) return status;
+    if (const int32_t status = zem::check(src); status != ZEM_OK) return status;
+    if (dst->width != src->width || dst->height != src->height) return ZEM_E_MISMATCH;
+    if (dst->width == 0 || dst->height == 0) return ZEM_OK;
+
+    // Exactly in place is fine: each byte is read before the same byte is written. Any other
+    // overlap would read pixels already written, so work from a copy of the source.
+    ZemImage from = *src;
+    zem::TempImage copy;
+    const bool inPlace = dst->pixels == src->pixels && dst->stride == src->stride;
+    if (!inPlace && zem::overlaps(*dst, *src)) {
+        if (!copy.copyFrom(src->pixels, src->width, src->height, src->stride))
+            return ZEM_E_NO_MEMORY;
+        from = copy.image();
+    }
+
+    const int32_t width = dst->width;
+    if (dst->stride == 4 * width && from.stride == 4 * width) {
+        // Both images are gapless: one long row.
+        zem::brightness_row_hwy(dst->pixels, from.pixels, size_t(width) * size_t(dst->height),
+                                level);
+        return ZEM_OK;
+    }
+    for (int32_t y = 0; y < dst->height; ++y)
+        zem::brightness_row_hwy(zem::row(*dst, y), zem::row(from, y), size_t(width), level);
+    return ZEM_OK;
+}

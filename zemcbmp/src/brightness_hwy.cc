@@ -1,1 +1,77 @@
 // SPDX-License-Identifier: MIT
+// Brightness row kernel, compiled once per SIMD target and dispatched at run time.
+//
+// Every byte of B, G, R gets the same saturating add (level > 0) or subtract (level < 0); the
+// broadcast amount has 0 in the X byte, so X passes through unchanged. Saturation at 0 and 255
+// is exactly the clamp of the reference, so one instruction per vector does the whole pixel
+// work and the loop runs at memory speed.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "brightness_hwy.cc"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// clang-format off
+#include "hwy/highway.h"
+// clang-format on
+
+#include <algorithm>
+
+#include "dispatch.h"
+#include "reference.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace zem {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_SCALAR
+// Processes whole vectors of `bytes` (a multiple of 4) and returns how many bytes it did.
+// Each vector is loaded before it is stored, so dst == src works.
+template <bool kAdd>
+HWY_INLINE size_t BrightnessBytes(uint8_t *dst, const uint8_t *src, size_t bytes, uint32_t amount) {
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::Repartition<uint32_t, decltype(d8)> d32;
+    const auto a = hn::BitCast(d8, hn::Set(d32, amount * 0x00010101u));
+    const auto op = [&a](auto v) { return kAdd ? hn::SaturatedAdd(v, a) : hn::SaturatedSub(v, a); };
+    const size_t n = hn::Lanes(d8);
+    size_t i = 0;
+    for (; i + 4 * n <= bytes; i += 4 * n) {
+        const auto v0 = hn::LoadU(d8, src + i);
+        const auto v1 = hn::LoadU(d8, src + i + n);
+        const auto v2 = hn::LoadU(d8, src + i + 2 * n);
+        const auto v3 = hn::LoadU(d8, src + i + 3 * n);
+        hn::StoreU(op(v0), d8, dst + i);
+        hn::StoreU(op(v1), d8, dst + i + n);
+        hn::StoreU(op(v2), d8, dst + i + 2 * n);
+        hn::StoreU(op(v3), d8, dst + i + 3 * n);
+    }
+    for (; i + n <= bytes; i += n) hn::StoreU(op(hn::LoadU(d8, src + i)), d8, dst + i);
+    return i;
+}
+#endif
+
+void BrightnessRow(uint8_t *dst, const uint8_t *src, size_t count, int32_t level) {
+#if HWY_TARGET == HWY_SCALAR
+    brightness_row_ref(dst, src, count, level);  // one lane: the reference is as fast
+#else
+    const int32_t l = std::clamp(level, -255, 255);
+    const size_t bytes = 4 * count;
+    const size_t done = l >= 0 ? BrightnessBytes<true>(dst, src, bytes, uint32_t(l))
+                               : BrightnessBytes<false>(dst, src, bytes, uint32_t(-l));
+    brightness_row_ref(dst + done, src + done, (bytes - done) / 4, l);
+#endif
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace zem
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zem {
+
+HWY_EXPORT(BrightnessRow);
+
+void brightness_row_hwy(uint8_t *dst, const uint8_t *src, size_t count, int32_t level) {
+    HWY_DYNAMIC_DISPATCH(BrightnessRow)(dst, src, count, level);
+}
+
+}  // namespace zem
+#endif
