@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// Calls through the binding into the real libZemCBmp.so.1, drawing into zemgfx bitmaps.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "binding_fixture.h"
+#include "effects.h"
+#include "zemcbmp.h"
+#include "zemgfx.h"
+
+namespace {
+
+bool isLoaded(const std::string &path) {
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+}
+
+// A bitmap selected into a DC of its own, as a picture box's backing image is.
+class Canvas {
+public:
+    Canvas(int32_t width, int32_t height) {
+        EXPECT_EQ(gfx_bitmap_create(width, height, &m_bitmap), GFX_OK);
+        EXPECT_EQ(gfx_dc_create(&m_dc), GFX_OK);
+        EXPECT_EQ(gfx_dc_select(m_dc, m_bitmap, nullptr), GFX_OK);
+        EXPECT_EQ(gfx_bitmap_acquire(m_bitmap, &m_view, &m_lease), GFX_OK);
+    }
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
+    ~Canvas() {
+        gfx_release(m_lease);
+        gfx_dc_destroy(m_dc);
+        gfx_bitmap_destroy(m_bitmap);
+    }
+
+    uint32_t dc() const { return m_dc; }
+    uint32_t bitmap() const { return m_bitmap; }
+    int32_t width() const { return m_view.width; }
+    int32_t height() const { return m_view.height; }
+    uint32_t pixel(int32_t x, int32_t y) const {
+        uint32_t p;
+        std::memcpy(&p, m_view.pixels + y * m_view.stride + 4 * x, 4);
+        return p;
+    }
+    void setPixel(int32_t x, int32_t y, uint32_t p) {
+        std::memcpy(m_view.pixels + y * m_view.stride + 4 * x, &p, 4);
+    }
+
+private:
+    gfx_handle m_bitmap = 0;
+    gfx_handle m_dc = 0;
+    gfx_bitmap_view m_view{};
+    gfx_lease *m_lease = nullptr;
+};
+
+// Pixels as uint32 read little-endian: 0xXXRRGGBB. The key 0xFF00FF (0x00BBGGRR) is magenta.
+constexpr uint32_t kMagenta = 0xFFFF00FF;
+constexpr uint32_t kKey = 0xFF00FF;
+
+uint32_t sourcePixel(int32_t x, int32_t y) {
+    if ((x + y) % 3 == 0) return kMagenta;
+    return 0x20000000u | uint32_t(40 * x) << 16 | uint32_t(50 * y) << 8 | uint32_t(200 + x + y);
+}
+
+void paintSource(Canvas &c) {
+    for (int32_t y = 0; y < c.height(); ++y)
+        for (int32_t x = 0; x < c.width(); ++x) c.setPixel(x, y, sourcePixel(x, y));
+}
+
+uint32_t brighter(uint32_t p, int level) {
+    uint32_t out = p & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int v = std::clamp(int(p >> shift & 0xFF) + level, 0, 255);
+        out |= uint32_t(v) << shift;
+    }
+    return out;
+}
+
+using RealLibrary = BindingTest;
+
+TEST_F(RealLibrary, IsFoundBesideTheExecutableByDefault) {
+    std::error_code error;
+    const auto exeDir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    ASSERT_FALSE(error);
+    const std::string beside = (exeDir / "libZemCBmp.so.1").string();
+    ASSERT_TRUE(std::filesystem::exists(beside)) << beside;
+    EXPECT_FALSE(isLoaded(beside));
+    EXPECT_EQ(effects::ZemBrightness(0, 0, 0, 0, 0, 0, 0), ZEM_E_HANDLE);
+    EXPECT_TRUE(isLoaded(beside));
+    EXPECT_TRUE(reports().isEmpty()) << qPrintable(reports().join('\n'));
+}
+
+class RealLibraryDraws : public BindingTest {
+protected:
+    void SetUp() override {
+        BindingTest::SetUp();
+        effects::testing::setLibraryDirectory(QStringLiteral(REAL_LIBRARY_DIR));
+        paintSource(m_source);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(reports().isEmpty()) << qPrintable(reports().join('\n'));
+        BindingTest::TearDown();
+    }
+
+    Canvas m_canvas{9, 7};
+    Canvas m_source{5, 3};
+};
+
+TEST_F(RealLibraryDraws, Brightness) {
+    Canvas dst(5, 3);
+    ASSERT_EQ(
+        effects::ZemBrightness(dst.dc(), dst.bitmap(), m_source.dc(), m_source.bitmap(), 0, -60, 0),
+        ZEM_OK);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+            EXPECT_EQ(dst.pixel(x, y), brighter(sourcePixel(x, y), -60)) << x << "," << y;
+}
+
+TEST_F(RealLibraryDraws, MaskedBlendAtFullAlpha) {
+    ASSERT_EQ(
+        effects::ZemBlendIn(m_canvas.dc(), 3, 2, m_source.dc(), m_source.bitmap(), kKey, 255, 1),
+        ZEM_OK);
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 9; ++x) {
+            uint32_t expected = 0xFF000000u;  // the canvas is still opaque black
+            const int32_t sx = x - 3, sy = y - 2;
+            if (sx >= 0 && sx < 5 && sy >= 0 && sy < 3 && sourcePixel(sx, sy) != kMagenta)
+                expected = 0xFF000000u | (sourcePixel(sx, sy) & 0xFFFFFF);  // canvas keeps X
+            EXPECT_EQ(m_canvas.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+// Half a turn maps (x, y) to (w − 1 − x, h − 1 − y) whichever way it turns, so it pins both
+// the angle and the mask flag as they reach the library.
+TEST_F(RealLibraryDraws, MaskedHalfTurn) {
+    ASSERT_EQ(effects::ZemRotate(m_canvas.dc(), 4, 3, m_source.dc(), m_source.bitmap(), kKey, 180.0,
+                                 ZEM_ROTATE_MASK),
+              ZEM_OK);
+    // The 5 × 3 source centred on (4, 3) covers pixels x 2..6, y 2..4.
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 9; ++x) {
+            uint32_t expected = 0xFF000000u;
+            const int32_t sx = 4 - (x - 2), sy = 2 - (y - 2);
+            if (x >= 2 && x <= 6 && y >= 2 && y <= 4 && sourcePixel(sx, sy) != kMagenta)
+                expected = 0xFF000000u | (sourcePixel(sx, sy) & 0xFFFFFF);
+            EXPECT_EQ(m_canvas.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+}  // namespace
