@@ -51,7 +51,7 @@ TEST_P(BrightnessKernel, MatchesReferenceOnMisalignedRowsInPlaceOrNot) {
 
         std::vector<uint8_t> expected(src.pixels, src.pixels + 4 * size_t(width));
         zem::brightness_row_ref(expected.data(), expected.data(), size_t(width), level);
-        zem::brightness_row_hwy(out, src.pixels, size_t(width), level);
+        zem::brightness_row_hwy()(out, src.pixels, size_t(width), level);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out))
             << "width " << width << " level " << level << (inPlace ? " in place" : "");
     }
@@ -70,25 +70,26 @@ TEST_P(BlendKernel, MatchesReferenceWithAndWithoutKey) {
         const uint32_t key = rng();  // top byte must be ignored
         GuardedRow src(width, int32_t(rng() % 4), rng);
         GuardedRow dst(width, int32_t(rng() % 4), rng);
-        // Sprinkle pixels that match the key (any X) or miss it in one channel by one.
+        // Pixels that match the key (any X) or miss it in one channel by one, either sprinkled
+        // or in runs as on a sprite, so whole vectors of key occur.
         const uint32_t keyPixel = ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16);
-        for (int32_t i = 0; i < width; ++i) {
-            uint32_t p = (rng() << 24) | keyPixel;
-            switch (rng() % 4) {
-                case 0:
-                    continue;  // stays random
-                case 1:
-                    p ^= 1u << (8 * (rng() % 3));
-                    break;
-                default:
-                    break;
+        const bool runs = rng() % 2;
+        bool inKey = false;
+        for (int32_t i = 0, runEnd = 0; i < width; ++i) {
+            if (runs && i == runEnd) {
+                inKey = !inKey;
+                runEnd = i + 1 + int32_t(rng() % 40);
             }
+            uint32_t p = (rng() << 24) | keyPixel;
+            const uint32_t kind = runs ? (inKey ? 3 : uint32_t(rng() % 2)) : rng() % 4;
+            if (kind == 0) continue;                      // stays random
+            if (kind == 1) p ^= 1u << (8 * (rng() % 3));  // one channel off by one bit
             std::memcpy(src.pixels + 4 * i, &p, 4);
         }
 
         std::vector<uint8_t> expected(dst.pixels, dst.pixels + 4 * size_t(width));
         zem::blend_row_ref(expected.data(), src.pixels, size_t(width), key, alpha, useMask);
-        zem::blend_row_hwy(dst.pixels, src.pixels, size_t(width), key, alpha, useMask);
+        zem::blend_row_hwy()(dst.pixels, src.pixels, size_t(width), key, alpha, useMask);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dst.pixels))
             << "width " << width << " alpha " << int(alpha) << (useMask ? " masked" : "");
     }
@@ -107,9 +108,9 @@ TEST_P(BlendKernel, RoundsExactlyForEveryChannelValueAndAlpha) {
     }
     for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
         out = dst;
-        zem::blend_row_hwy(reinterpret_cast<uint8_t *>(out.data()),
-                           reinterpret_cast<const uint8_t *>(src.data()), kPairs, 0, uint8_t(alpha),
-                           false);
+        zem::blend_row_hwy()(reinterpret_cast<uint8_t *>(out.data()),
+                             reinterpret_cast<const uint8_t *>(src.data()), kPairs, 0,
+                             uint8_t(alpha), false);
         for (size_t k = 0; k < kPairs; ++k) {
             uint32_t expected = dst[k] & 0xFF000000;
             for (int shift = 0; shift < 24; shift += 8) {

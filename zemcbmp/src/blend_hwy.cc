@@ -1,18 +1,28 @@
 // SPDX-License-Identifier: MIT
 // Blend row kernel, compiled once per SIMD target and dispatched at run time.
 //
-// Work happens in 16-bit lanes without shuffles: viewed as 16-bit lanes, a pixel is (G:B) and
-// (X:R); masking with 0x00FF gives B and R ("even" bytes), shifting right by 8 gives G and X
-// ("odd" bytes). Per byte t = s·alpha + d·(255 − alpha) + 127 <= 255·255 + 127 = 65152, so t fits
-// a 16-bit lane and the products (each <= 65025) never wrap.
+// Per channel t = s·alpha + d·(255 − alpha) + 127, at most 255·255 + 127 = 65152, so t fits a
+// 16-bit lane, and the result is t / 255.
 //
 // Exact division by 255: t / 255 == (t · 0x8081) >> 23 for every 0 <= t < 65536.
 //   0x8081 · 255 = 2^23 + 127, so t · 0x8081 / 2^23 = t/255 + t · 127 / (255 · 2^23).
 //   Write t = 255q + r with 0 <= r <= 254: the fraction of t/255 is at most 254/255 < 0.99608,
 //   and the error term is at most 65535 · 127 / (255 · 2^23) < 0.00390, so the sum stays below
 //   q + 1 and the floor is q. MulHigh gives (t · 0x8081) >> 16; a shift by 7 completes it.
+//
+// x86 (SSSE3 and up): source and destination bytes are interleaved into (s, d) pairs and one
+// pmaddubsw per half vector forms s·alpha + d·(255 − alpha). It multiplies unsigned bytes (the
+// weights) by signed bytes, so the pixels are biased to s − 128 and d − 128 (xor 0x80):
+//   alpha·(s − 128) + (255 − alpha)·(d − 128) = s·alpha + d·(255 − alpha) − 32640,
+// which lies in [−32640, 32385] and never saturates; adding 32640 + 127 = 32767 gives t. The X
+// byte gets the weights (0, 255), so t = 255·d + 127 and the quotient is d again: X is kept
+// without a select. packuswb undoes the interleave within each 128-bit block.
+//
+// Other targets work in 16-bit lanes without shuffles: viewed as 16-bit lanes a pixel is (G:B)
+// and (X:R); masking with 0x00FF gives B and R, shifting right by 8 gives G and X.
+//
 // The key compare is one 32-bit lane compare of the source's B, G, R bits against the key in
-// memory order. A keep mask (X byte always, whole pixel when keyed) selects dst bytes.
+// memory order; keyed pixels keep the destination.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "blend_hwy.cc"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -29,46 +39,136 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
-// Blends whole vectors of the row and returns how many pixels it did.
+using D8 = hn::ScalableTag<uint8_t>;
+using D16 = hn::Repartition<uint16_t, D8>;
+using D32 = hn::Repartition<uint32_t, D8>;
+using V8 = hn::Vec<D8>;
+using V16 = hn::Vec<D16>;
+
+HWY_INLINE V16 DivideBy255(V16 t) {
+    return hn::ShiftRight<7>(hn::MulHigh(t, hn::Set(D16(), 0x8081)));
+}
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3  // the x86 SIMD targets, not EMU128
+// pmaddubsw and packuswb at the width of the target; Highway 1.0.3 has no portable form.
+HWY_INLINE hn::Vec128<uint16_t> PairSums(hn::Vec128<uint8_t> w, hn::Vec128<uint8_t> p) {
+    return hn::Vec128<uint16_t>{_mm_maddubs_epi16(w.raw, p.raw)};
+}
+HWY_INLINE hn::Vec128<uint8_t> PackBytes(hn::Vec128<uint16_t> lo, hn::Vec128<uint16_t> hi) {
+    return hn::Vec128<uint8_t>{_mm_packus_epi16(lo.raw, hi.raw)};
+}
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE hn::Vec256<uint16_t> PairSums(hn::Vec256<uint8_t> w, hn::Vec256<uint8_t> p) {
+    return hn::Vec256<uint16_t>{_mm256_maddubs_epi16(w.raw, p.raw)};
+}
+HWY_INLINE hn::Vec256<uint8_t> PackBytes(hn::Vec256<uint16_t> lo, hn::Vec256<uint16_t> hi) {
+    return hn::Vec256<uint8_t>{_mm256_packus_epi16(lo.raw, hi.raw)};
+}
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE hn::Vec512<uint16_t> PairSums(hn::Vec512<uint8_t> w, hn::Vec512<uint8_t> p) {
+    return hn::Vec512<uint16_t>{_mm512_maddubs_epi16(w.raw, p.raw)};
+}
+HWY_INLINE hn::Vec512<uint8_t> PackBytes(hn::Vec512<uint16_t> lo, hn::Vec512<uint16_t> hi) {
+    return hn::Vec512<uint8_t>{_mm512_packus_epi16(lo.raw, hi.raw)};
+}
+#endif
+
+class Blender {
+public:
+    // Interleaving gives the byte pairs (B, G, R, X) of one pixel after another, so the
+    // weights repeat every 8 bytes: (a, 255 − a) three times, then (0, 255) for X.
+    explicit Blender(uint8_t alpha)
+        : m_weights(
+              hn::BitCast(D8(), hn::Set(hn::Repartition<uint64_t, D8>(), WeightPattern(alpha)))),
+          m_bias(hn::Set(D8(), 0x80)),
+          m_offset(hn::Set(D16(), 32767)) {}
+
+    // dst with B, G, R blended towards src; X of dst.
+    HWY_INLINE V8 operator()(V8 s, V8 d) const {
+        const V8 sb = hn::Xor(s, m_bias), db = hn::Xor(d, m_bias);
+        const V16 lo = hn::Add(PairSums(m_weights, hn::InterleaveLower(D8(), sb, db)), m_offset);
+        const V16 hi = hn::Add(PairSums(m_weights, hn::InterleaveUpper(D8(), sb, db)), m_offset);
+        return PackBytes(DivideBy255(lo), DivideBy255(hi));
+    }
+
+private:
+    static uint64_t WeightPattern(uint8_t alpha) {
+        const uint64_t pair = alpha | (255u - alpha) << 8;
+        return pair | pair << 16 | pair << 32 | uint64_t(0xFF00) << 48;
+    }
+
+    V8 m_weights, m_bias;
+    V16 m_offset;
+};
+#else
+class Blender {
+public:
+    explicit Blender(uint8_t alpha)
+        : m_alpha(hn::Set(D16(), alpha)),
+          m_inverse(hn::Set(D16(), uint16_t(255 - alpha))),
+          m_round(hn::Set(D16(), 127)),
+          m_low(hn::Set(D16(), 0x00FF)),
+          m_xByte(hn::BitCast(D8(), hn::Set(D32(), 0xFF000000u))) {}
+
+    // dst with B, G, R blended towards src; X of dst.
+    HWY_INLINE V8 operator()(V8 s8, V8 d8) const {
+        const V16 s = hn::BitCast(D16(), s8), d = hn::BitCast(D16(), d8);
+        const V16 even = hn::Add(
+            hn::Add(hn::Mul(hn::And(s, m_low), m_alpha), hn::Mul(hn::And(d, m_low), m_inverse)),
+            m_round);
+        const V16 odd = hn::Add(hn::Add(hn::Mul(hn::ShiftRight<8>(s), m_alpha),
+                                        hn::Mul(hn::ShiftRight<8>(d), m_inverse)),
+                                m_round);
+        const V16 q = hn::Or(DivideBy255(even), hn::ShiftLeft<8>(DivideBy255(odd)));
+        return hn::IfVecThenElse(m_xByte, d8, hn::BitCast(D8(), q));
+    }
+
+private:
+    V16 m_alpha, m_inverse, m_round, m_low;
+    V8 m_xByte;
+};
+#endif
+
+// The pixels of a vector whose B, G, R bits equal the key (in memory order).
+HWY_INLINE hn::Mask<D32> Keyed(V8 s, hn::Vec<D32> keyPixel) {
+    const D32 d32;
+    return hn::Eq(hn::And(hn::BitCast(d32, s), hn::Set(d32, 0x00FFFFFFu)), keyPixel);
+}
+
+// One vector of pixels: blended, or with kMask the destination where the source is the key.
 template <bool kMask>
-HWY_INLINE size_t BlendPixels(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
-                              uint8_t alpha) {
-    const hn::ScalableTag<uint8_t> d8;
-    const hn::Repartition<uint16_t, decltype(d8)> d16;
-    const hn::Repartition<uint32_t, decltype(d8)> d32;
-    const auto va = hn::Set(d16, alpha);
-    const auto via = hn::Set(d16, uint16_t(255 - alpha));
-    const auto round = hn::Set(d16, 127);
-    const auto div = hn::Set(d16, 0x8081);
-    const auto low = hn::Set(d16, 0x00FF);
-    const auto rgb = hn::Set(d32, 0x00FFFFFFu);
-    const auto xByte = hn::Set(d32, 0xFF000000u);
+HWY_INLINE V8 BlendVector(const Blender &blend, V8 s, V8 d, hn::Vec<D32> keyPixel) {
+    const V8 blended = blend(s, d);
+    if constexpr (!kMask) return blended;
+    return hn::IfVecThenElse(hn::BitCast(D8(), hn::VecFromMask(D32(), Keyed(s, keyPixel))), d,
+                             blended);
+}
+
+template <bool kMask>
+HWY_INLINE void BlendPixels(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
+                            uint8_t alpha) {
+    const D8 d8;
+    const size_t n = hn::Lanes(D32());
+    if (count < n) return blend_row_ref(dst, src, count, key, alpha, kMask);
+    const Blender blend(alpha);
     // 0x00BBGGRR -> the pixel's little-endian value B | G << 8 | R << 16.
     const auto keyPixel =
-        hn::Set(d32, ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16));
-
-    const size_t n = hn::Lanes(d32);
-    size_t i = 0;
-    for (; i + n <= count; i += n) {
-        const auto s8 = hn::LoadU(d8, src + 4 * i);
-        const auto d8v = hn::LoadU(d8, dst + 4 * i);
-        const auto s = hn::BitCast(d16, s8);
-        const auto d = hn::BitCast(d16, d8v);
-        const auto te =
-            hn::Add(hn::Add(hn::Mul(hn::And(s, low), va), hn::Mul(hn::And(d, low), via)), round);
-        const auto to = hn::Add(
-            hn::Add(hn::Mul(hn::ShiftRight<8>(s), va), hn::Mul(hn::ShiftRight<8>(d), via)), round);
-        const auto qe = hn::ShiftRight<7>(hn::MulHigh(te, div));
-        const auto qo = hn::ShiftRight<7>(hn::MulHigh(to, div));
-        const auto blended = hn::BitCast(d8, hn::Or(qe, hn::ShiftLeft<8>(qo)));
-        auto keep = xByte;
-        if constexpr (kMask) {
-            const auto keyed = hn::Eq(hn::And(hn::BitCast(d32, s8), rgb), keyPixel);
-            keep = hn::Or(keep, hn::VecFromMask(d32, keyed));
-        }
-        hn::StoreU(hn::IfVecThenElse(hn::BitCast(d8, keep), d8v, blended), d8, dst + 4 * i);
+        hn::Set(D32(), ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16));
+    // The last vector ends at the end of the row and may overlap the one before it. It is
+    // computed from the untouched pixels first and stored last, so the overlap gets the same
+    // bytes twice.
+    const size_t last = 4 * (count - n);
+    const V8 tail =
+        BlendVector<kMask>(blend, hn::LoadU(d8, src + last), hn::LoadU(d8, dst + last), keyPixel);
+    for (size_t i = 0; i + n <= count; i += n) {
+        const V8 s = hn::LoadU(d8, src + 4 * i);
+        // Sprites have wide runs of key colour; a vector of nothing but key stays as it is.
+        if (kMask && hn::AllTrue(D32(), Keyed(s, keyPixel))) continue;
+        const V8 d = hn::LoadU(d8, dst + 4 * i);
+        hn::StoreU(BlendVector<kMask>(blend, s, d, keyPixel), d8, dst + 4 * i);
     }
-    return i;
+    hn::StoreU(tail, d8, dst + last);
 }
 #endif
 
@@ -77,9 +177,10 @@ void BlendRow(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key, uint
 #if HWY_TARGET == HWY_SCALAR
     blend_row_ref(dst, src, count, key, alpha, use_mask);  // one lane: the reference is as fast
 #else
-    const size_t done = use_mask ? BlendPixels<true>(dst, src, count, key, alpha)
-                                 : BlendPixels<false>(dst, src, count, key, alpha);
-    blend_row_ref(dst + 4 * done, src + 4 * done, count - done, key, alpha, use_mask);
+    if (use_mask)
+        BlendPixels<true>(dst, src, count, key, alpha);
+    else
+        BlendPixels<false>(dst, src, count, key, alpha);
 #endif
 }
 
@@ -92,9 +193,9 @@ namespace zem {
 
 HWY_EXPORT(BlendRow);
 
-void blend_row_hwy(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key, uint8_t alpha,
-                   bool use_mask) {
-    HWY_DYNAMIC_DISPATCH(BlendRow)(dst, src, count, key, alpha, use_mask);
+BlendRowFn blend_row_hwy() {
+    choose_target();
+    return &HWY_DYNAMIC_DISPATCH(BlendRow);
 }
 
 }  // namespace zem

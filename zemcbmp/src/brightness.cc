@@ -23,13 +23,13 @@ int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) 
     }
 
     const int32_t width = dst->width;
+    const zem::BrightnessRowFn kernel = zem::brightness_row_hwy();
     if (dst->stride == 4 * width && from.stride == 4 * width) {
         // Both images are gapless: one long row.
-        zem::brightness_row_hwy(dst->pixels, from.pixels, size_t(width) * size_t(dst->height),
-                                level);
+        kernel(dst->pixels, from.pixels, size_t(width) * size_t(dst->height), level);
         return ZEM_OK;
     }
     for (int32_t y = 0; y < dst->height; ++y)
-        zem::brightness_row_hwy(zem::row(*dst, y), zem::row(from, y), size_t(width), level);
+        kernel(zem::row(*dst, y), zem::row(from, y), size_t(width), level);
     return ZEM_OK;
 }

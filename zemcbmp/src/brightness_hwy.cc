@@ -23,16 +23,19 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
-// Processes whole vectors of `bytes` (a multiple of 4) and returns how many bytes it did.
-// Each vector is loaded before it is stored, so dst == src works.
+// Rows of at least one vector. The last vector ends at the end of the row and may overlap the
+// one before it: it is computed from the untouched source first and stored last, so the
+// overlap gets the same bytes twice, also in place.
 template <bool kAdd>
-HWY_INLINE size_t BrightnessBytes(uint8_t *dst, const uint8_t *src, size_t bytes, uint32_t amount) {
+HWY_INLINE void BrightnessBytes(uint8_t *dst, const uint8_t *src, size_t bytes, uint32_t amount) {
     const hn::ScalableTag<uint8_t> d8;
     const hn::Repartition<uint32_t, decltype(d8)> d32;
     const auto a = hn::BitCast(d8, hn::Set(d32, amount * 0x00010101u));
     const auto op = [&a](auto v) { return kAdd ? hn::SaturatedAdd(v, a) : hn::SaturatedSub(v, a); };
     const size_t n = hn::Lanes(d8);
+    const auto tail = op(hn::LoadU(d8, src + bytes - n));
     size_t i = 0;
+    // Four vectors are loaded before any is stored, so dst == src works.
     for (; i + 4 * n <= bytes; i += 4 * n) {
         const auto v0 = hn::LoadU(d8, src + i);
         const auto v1 = hn::LoadU(d8, src + i + n);
@@ -44,7 +47,7 @@ HWY_INLINE size_t BrightnessBytes(uint8_t *dst, const uint8_t *src, size_t bytes
         hn::StoreU(op(v3), d8, dst + i + 3 * n);
     }
     for (; i + n <= bytes; i += n) hn::StoreU(op(hn::LoadU(d8, src + i)), d8, dst + i);
-    return i;
+    hn::StoreU(tail, d8, dst + bytes - n);
 }
 #endif
 
@@ -52,11 +55,14 @@ void BrightnessRow(uint8_t *dst, const uint8_t *src, size_t count, int32_t level
 #if HWY_TARGET == HWY_SCALAR
     brightness_row_ref(dst, src, count, level);  // one lane: the reference is as fast
 #else
-    const int32_t l = std::clamp(level, -255, 255);
     const size_t bytes = 4 * count;
-    const size_t done = l >= 0 ? BrightnessBytes<true>(dst, src, bytes, uint32_t(l))
-                               : BrightnessBytes<false>(dst, src, bytes, uint32_t(-l));
-    brightness_row_ref(dst + done, src + done, (bytes - done) / 4, l);
+    if (bytes < hn::Lanes(hn::ScalableTag<uint8_t>()))
+        return brightness_row_ref(dst, src, count, level);
+    const int32_t l = std::clamp(level, -255, 255);
+    if (l >= 0)
+        BrightnessBytes<true>(dst, src, bytes, uint32_t(l));
+    else
+        BrightnessBytes<false>(dst, src, bytes, uint32_t(-l));
 #endif
 }
 
@@ -69,8 +75,9 @@ namespace zem {
 
 HWY_EXPORT(BrightnessRow);
 
-void brightness_row_hwy(uint8_t *dst, const uint8_t *src, size_t count, int32_t level) {
-    HWY_DYNAMIC_DISPATCH(BrightnessRow)(dst, src, count, level);
+BrightnessRowFn brightness_row_hwy() {
+    choose_target();
+    return &HWY_DYNAMIC_DISPATCH(BrightnessRow);
 }
 
 }  // namespace zem

@@ -8,12 +8,20 @@
 
 namespace zem {
 
-void brightness_row_hwy(uint8_t *dst, const uint8_t *src, size_t count, int32_t level);
+using BrightnessRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, int32_t level);
+using BlendRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
+                            uint8_t alpha, bool use_mask);
 
-void blend_row_hwy(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key, uint8_t alpha,
-                   bool use_mask);
+// The row kernels of the target the dispatcher picks; callers look them up once per image,
+// not once per row.
+BrightnessRowFn brightness_row_hwy();
+BlendRowFn blend_row_hwy();
 
 // Name of the target the dispatched kernels run on, e.g. "AVX2".
 const char *dispatched_target_name();
+
+// Makes sure the dispatcher has chosen its target, so that a kernel looked up now is the
+// chosen target's own and not the one-time chooser.
+void choose_target();
 
 }  // namespace zem

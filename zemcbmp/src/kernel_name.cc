@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// zem_kernel_name: asks the dispatcher itself which target it picks, so the name is always the
-// target the kernels really run on (also when tests restrict the targets).
+// The dispatcher's choice: zem_kernel_name asks the dispatcher itself which target it picks, so
+// the name is always the target the kernels really run on (also when tests restrict targets).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "kernel_name.cc"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -27,6 +27,13 @@ namespace zem {
 HWY_EXPORT(TargetNameHere);
 
 const char *dispatched_target_name() { return HWY_DYNAMIC_DISPATCH(TargetNameHere)(); }
+
+void choose_target() {
+    // What the first dispatched call would do; storing the same choice twice is harmless, so
+    // concurrent callers need no lock.
+    hwy::ChosenTarget &chosen = hwy::GetChosenTarget();
+    if (!chosen.IsInitialized()) chosen.Update(hwy::SupportedTargets());
+}
 
 }  // namespace zem
 
