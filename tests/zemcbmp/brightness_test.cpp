@@ -88,6 +88,26 @@ TEST_P(BrightnessRandom, MatchesReferenceOnPaddedImages) {
     }
 }
 
+// Destinations of 12 MiB and more are written with non-temporal stores.
+TEST_P(BrightnessRandom, MatchesReferenceOnImagesLargerThanTheCaches) {
+    struct Case {
+        int32_t pad;
+        bool inPlace;
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{5, false}, Case{12, true}}) {
+        SCOPED_TRACE("pad " + std::to_string(c.pad) + (c.inPlace ? " in place" : ""));
+        std::mt19937 rng(99);
+        GuardedImage src(2049, 1601, c.pad), dst(2049, 1601, c.pad);
+        src.fillRandom(rng);
+        const GuardedImage &out = c.inPlace ? src : dst;
+        std::vector<uint8_t> expected = zemtest::spanBytes(out.image());
+        zemtest::modelBrightness(zemtest::viewOf(expected, out.image()),
+                                 zemtest::Snapshot(src.image()), -77);
+        ASSERT_EQ(ZEM_OK, zem_brightness(out.view(), src.view(), -77));
+        ASSERT_TRUE(expected == zemtest::spanBytes(out.image()));
+    }
+}
+
 ZEM_INSTANTIATE_FOR_EACH_TARGET(BrightnessExact);
 ZEM_INSTANTIATE_FOR_EACH_TARGET(BrightnessRandom);
 

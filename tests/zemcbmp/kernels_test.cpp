@@ -38,22 +38,24 @@ int32_t randomLevel(std::mt19937 &rng) {
 
 using BrightnessKernel = EachTarget;
 
-TEST_P(BrightnessKernel, MatchesReferenceOnMisalignedRowsInPlaceOrNot) {
+TEST_P(BrightnessKernel, MatchesReferenceOnMisalignedRowsInPlaceOrNotStreamedOrNot) {
     for (uint32_t seed = 1; seed <= 600; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         const int32_t width = zemtest::randomWidth(rng);
         const int32_t level = randomLevel(rng);
         const bool inPlace = rng() % 3 == 0;
+        const bool stream = rng() % 2;  // non-temporal stores: same bytes
         GuardedRow src(width, int32_t(rng() % 4), rng);
         GuardedRow dst(width, int32_t(rng() % 4), rng);
         uint8_t *out = inPlace ? src.pixels : dst.pixels;
 
         std::vector<uint8_t> expected(src.pixels, src.pixels + 4 * size_t(width));
         zem::brightness_row_ref(expected.data(), expected.data(), size_t(width), level);
-        zem::brightness_row_hwy()(out, src.pixels, size_t(width), level);
+        zem::brightness_row_hwy()(out, src.pixels, size_t(width), level, stream);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out))
-            << "width " << width << " level " << level << (inPlace ? " in place" : "");
+            << "width " << width << " level " << level << (inPlace ? " in place" : "")
+            << (stream ? " streamed" : "");
     }
 }
 

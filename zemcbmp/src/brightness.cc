@@ -5,6 +5,15 @@
 #include "temp_image.h"
 #include "zemcbmp.h"
 
+namespace {
+
+// Destinations from this size on are written around the caches. Measured on a 32 MiB-L3 AVX2
+// machine: a 1920 × 1080 image (8 MiB) is faster through the caches, 2560 × 1440 (14 MiB) and
+// up faster around them (3840 × 2160: 2.4 ms instead of 3.5 ms).
+constexpr uint64_t kStreamBytes = 12 << 20;
+
+}  // namespace
+
 int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) noexcept {
     if (const int32_t status = zem::check(dst); status != ZEM_OK) return status;
     if (const int32_t status = zem::check(src); status != ZEM_OK) return status;
@@ -24,12 +33,13 @@ int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) 
 
     const int32_t width = dst->width;
     const zem::BrightnessRowFn kernel = zem::brightness_row_hwy();
+    const bool stream = zem::spanBytes(*dst) >= kStreamBytes;
     if (dst->stride == 4 * width && from.stride == 4 * width) {
         // Both images are gapless: one long row.
-        kernel(dst->pixels, from.pixels, size_t(width) * size_t(dst->height), level);
+        kernel(dst->pixels, from.pixels, size_t(width) * size_t(dst->height), level, stream);
         return ZEM_OK;
     }
     for (int32_t y = 0; y < dst->height; ++y)
-        kernel(zem::row(*dst, y), zem::row(from, y), size_t(width), level);
+        kernel(zem::row(*dst, y), zem::row(from, y), size_t(width), level, stream);
     return ZEM_OK;
 }

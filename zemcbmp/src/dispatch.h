@@ -8,7 +8,9 @@
 
 namespace zem {
 
-using BrightnessRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, int32_t level);
+// stream: write around the caches, for destinations much larger than them. Same bytes either way.
+using BrightnessRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, int32_t level,
+                                 bool stream);
 using BlendRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
                             uint8_t alpha, bool use_mask);
 
