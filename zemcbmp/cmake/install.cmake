@@ -23,6 +23,11 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/ZemCBmpConfigVersion.cmake
     DESTINATION ${ZEMCBMP_CMAKE_DIR} COMPONENT ZemCBmp_Development)
 
+# Relative to the .pc file, so the package works wherever it is installed (cmake --install
+# --prefix, DESTDIR).
+file(RELATIVE_PATH ZEMCBMP_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
+    ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" ZEMCBMP_PC_TO_PREFIX "${ZEMCBMP_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zemcbmp.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zemcbmp.pc
     @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zemcbmp.pc
