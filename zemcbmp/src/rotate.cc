@@ -18,7 +18,8 @@ namespace {
 // magnitude, so 32.32 fixed point in int64 cannot overflow (see docs/rotation.md).
 constexpr int32_t kMaxSourceSide = (1 << 28) - 1;
 constexpr double kOne = 4294967296.0;  // 1.0 in 32.32
-constexpr int64_t kHalf = int64_t(1) << 31;
+constexpr int64_t kOneFixed = int64_t(1) << kFixedShift;
+constexpr int64_t kHalf = kOneFixed / 2;
 constexpr int64_t kWeightHalf = int64_t(1) << (kWeightShift - 1);
 
 struct Turn {
@@ -83,11 +84,9 @@ void span(double centre, double extent, int32_t limit, int32_t &first, int32_t &
 }
 
 }  // namespace
-}  // namespace zem::rotate
 
-extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
-                              uint32_t mask_colour, double degrees, int32_t flags) {
-    using namespace zem::rotate;
+int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
+               const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags) {
     if (int32_t status = zem::check(dst); status != ZEM_OK) return status;
     if (int32_t status = zem::check(src); status != ZEM_OK) return status;
     if (!std::isfinite(degrees)) return ZEM_E_ANGLE;
@@ -111,7 +110,7 @@ extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const
 
     // Copy first when the images share bytes, so the result is as if the source were read
     // before anything is written.
-    Source source{src->pixels, src->width, src->height, src->stride, 0, false};
+    Source source{src->pixels, src->width, src->height, src->stride, 0, false, false};
     std::unique_ptr<uint8_t[]> copy;
     if (zem::overlaps(*dst, *src)) {
         const size_t rowBytes = 4 * size_t(src->width);
@@ -123,13 +122,16 @@ extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const
         source.stride = ptrdiff_t(rowBytes);
     }
     source.mask = (flags & ZEM_ROTATE_MASK) != 0;
+    source.smallSpan =
+        uint64_t(src->height - 1) * uint64_t(source.stride) + 4 * uint64_t(src->width) <=
+        uint64_t(INT32_MAX);
     source.key =
         ((mask_colour & 0xFF) << 16) | (mask_colour & 0xFF00) | ((mask_colour >> 16) & 0xFF);
 
     const int64_t du = std::llround(turn.c * kOne), dv = std::llround(turn.s * kOne);
     // Sample ranges of a run: the source itself for nearest, floor(u) in [−1, w − 1] for smooth.
-    const int64_t uLow = smooth ? -(int64_t(1) << 32) : 0, uHigh = (int64_t(src->width) << 32) - 1;
-    const int64_t vLow = smooth ? -(int64_t(1) << 32) : 0, vHigh = (int64_t(src->height) << 32) - 1;
+    const int64_t uLow = smooth ? -kOneFixed : 0, uHigh = int64_t(src->width) * kOneFixed - 1;
+    const int64_t vLow = smooth ? -kOneFixed : 0, vHigh = int64_t(src->height) * kOneFixed - 1;
     const int64_t bias = smooth ? kWeightHalf - kHalf : 0;
     const double dx = x0 + 0.5 - double(cx);
     for (int32_t y = y0; y < y1; ++y) {
@@ -142,16 +144,31 @@ extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const
         clampRun(u, du, uLow, uHigh, lo, hi);
         clampRun(v, dv, vLow, vHigh, lo, hi);
         if (lo >= hi) continue;
-        const Run run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
-                      int32_t(hi - lo),
-                      u + lo * du,
-                      v + lo * dv,
-                      du,
-                      dv};
-        if (smooth)
-            rotate_smooth_row_ref(source, run);
-        else
-            rotate_nearest_row_ref(source, run);
+        Run run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
+                int32_t(hi - lo),
+                u + lo * du,
+                v + lo * dv,
+                du,
+                dv};
+        if (smooth) {
+            // The part of the run with all four neighbours inside: floor(u) <= w − 2, etc.
+            int64_t first = 0, end = run.count;
+            clampRun(run.u, du, 0, uHigh - kOneFixed, first, end);
+            clampRun(run.v, dv, 0, vHigh - kOneFixed, first, end);
+            if (first < end) {
+                run.interiorBegin = int32_t(first);
+                run.interiorEnd = int32_t(end);
+            }
+        }
+        (smooth ? kernels.smooth : kernels.nearest)(source, run);
     }
     return ZEM_OK;
+}
+
+}  // namespace zem::rotate
+
+extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
+                              uint32_t mask_colour, double degrees, int32_t flags) {
+    return zem::rotate::rotate(zem::rotate::kFastKernels, dst, cx, cy, src, mask_colour, degrees,
+                               flags);
 }

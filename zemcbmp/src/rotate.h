@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "zemcbmp.h"
+
 namespace zem::rotate {
 
 // The source as the kernels read it: pixel (x, y) at pixels + y × stride + 4 × x.
@@ -15,8 +17,9 @@ struct Source {
     int32_t width;
     int32_t height;
     ptrdiff_t stride;
-    uint32_t key;  // the colour key as a pixel value B | G << 8 | R << 16 (X byte 0)
-    bool mask;     // leave out pixels whose B, G, R equal key
+    uint32_t key;    // the colour key as a pixel value B | G << 8 | R << 16 (X byte 0)
+    bool mask;       // leave out pixels whose B, G, R equal key
+    bool smallSpan;  // every pixel lies below 2^31 bytes from the first: 32-bit gather offsets
 };
 
 // A run of consecutive destination pixels of one row. u, v are the sample coordinates of the
@@ -27,10 +30,14 @@ struct Source {
 // Smooth: (u, v) is the bilinear position (source position − 0.5) plus 2^-9, so that the top
 // 8 fraction bits are the neighbour weight rounded to nearest; every pixel of a run has
 // floor(u) in [−1, w − 1] and floor(v) in [−1, h − 1] (at least one neighbour inside).
+// Smooth runs also name the pixels [interiorBegin, interiorEnd) whose four neighbours all lie
+// inside the source (floor(u) in [0, w − 2], floor(v) in [0, h − 2]); fast kernels may skip the
+// border tests there.
 struct Run {
     uint8_t *dst;  // first pixel (any alignment)
     int32_t count;
     int64_t u, v, du, dv;
+    int32_t interiorBegin = 0, interiorEnd = 0;
 };
 
 inline constexpr uint32_t kColourBits = 0x00FFFFFFu;  // B, G, R of a pixel value
@@ -44,8 +51,24 @@ inline uint32_t loadPixel(const uint8_t *p) {
 }
 inline void storePixel(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+using RowKernel = void (*)(const Source &src, const Run &run);
+struct Kernels {
+    RowKernel nearest;
+    RowKernel smooth;
+};
+
 // Reference kernels: the definition of every byte the fast kernels write.
 void rotate_nearest_row_ref(const Source &src, const Run &run);
 void rotate_smooth_row_ref(const Source &src, const Run &run);
+inline constexpr Kernels kReferenceKernels{rotate_nearest_row_ref, rotate_smooth_row_ref};
+
+// The SIMD kernels of the best target the CPU has (rotate_hwy.cc); runs of any length.
+void rotate_nearest_row_hwy(const Source &src, const Run &run);
+void rotate_smooth_row_hwy(const Source &src, const Run &run);
+inline constexpr Kernels kFastKernels{rotate_nearest_row_hwy, rotate_smooth_row_hwy};
+
+// zem_rotate drawing its runs with the given kernels (tests run it with the reference).
+int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
+               const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags);
 
 }  // namespace zem::rotate

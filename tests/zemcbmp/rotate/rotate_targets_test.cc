@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// Every compiled SIMD target against the reference kernels, bit for bit, over seeded random
+// geometry: widths 0 to 67 and a large odd one, padded and misaligned strides, random centres,
+// angles and flags, all images behind guard pages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "guarded_image.h"
+#include "hwy/highway.h"
+#include "rotate.h"
+#include "rotate_support.h"
+#include "zemcbmp.h"
+
+namespace {
+
+using zemtest::GuardedImage;
+
+class EachTarget : public ::testing::TestWithParam<int64_t> {
+protected:
+    void SetUp() override { hwy::SetSupportedTargetsForTest(GetParam()); }
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+};
+
+int32_t side(std::mt19937 &rng) {
+    if (rng() % 16 == 0) return 1001 + 2 * int32_t(rng() % 8);  // large and odd
+    return int32_t(rng() % 68);
+}
+
+double angle(std::mt19937 &rng) {
+    switch (rng() % 8) {
+        case 0:
+            return 90.0 * (int(rng() % 9) - 4);  // quarter
+        case 1:
+            return 90.0 * (int(rng() % 9) - 4) + (int(rng() % 3) - 1) * 1e-9;  // near one
+        case 2:
+            return std::ldexp(double(rng()), int(rng() % 40));  // huge
+        default:
+            return std::uniform_real_distribution<double>(-720, 720)(rng);
+    }
+}
+
+int32_t centre(std::mt19937 &rng, int32_t dstSide) {
+    if (rng() % 32 == 0)
+        return rng() % 2 ? INT32_MIN + int32_t(rng() % 3) : INT32_MAX - int32_t(rng() % 3);
+    return int32_t(rng() % (dstSide + 81)) - 40;
+}
+
+void compareOnce(uint32_t seed) {
+    std::mt19937 rng(seed);
+    const int32_t sw = side(rng), sh = rng() % 16 == 0 ? 301 : int32_t(rng() % 68);
+    const int32_t dw = side(rng), dh = int32_t(rng() % 68);
+    GuardedImage src(sw, sh, int32_t(rng() % 10)), fast(dw, dh, int32_t(rng() % 10));
+    GuardedImage ref(dw, dh, fast.image().stride - 4 * dw);
+    src.fillRandom(rng);
+    const uint32_t key = rng() % 2 ? zemtest::kMagenta : uint32_t(rng()) & 0xFFFFFF;
+    zemtest::sprinkleKey(src, key, rng);
+    fast.fillRandom(rng);
+    zemtest::copyPixels(ref, fast);
+    const int32_t cx = centre(rng, dw), cy = centre(rng, dh);
+    const double degrees = angle(rng);
+    const int32_t flags = int32_t(rng());
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << ": src " << sw << "x" << sh << ", dst "
+                                      << dw << "x" << dh << ", centre (" << cx << ", " << cy
+                                      << "), " << degrees << " degrees, flags " << flags);
+    ASSERT_EQ(zem_rotate(fast.view(), cx, cy, src.view(), key, degrees, flags), ZEM_OK);
+    ASSERT_EQ(zem::rotate::rotate(zem::rotate::kReferenceKernels, ref.view(), cx, cy, src.view(),
+                                  key, degrees, flags),
+              ZEM_OK);
+    for (int32_t y = 0; y < dh && dw > 0; ++y)
+        ASSERT_EQ(std::memcmp(fast.row(y), ref.row(y), 4 * size_t(dw)), 0) << "row " << y;
+    if (dw > 0) {
+        ASSERT_TRUE(fast.paddingIntact());  // an empty image maps no padding
+    }
+}
+
+TEST_P(EachTarget, RotateMatchesReferenceBitForBit) {
+    for (uint32_t seed = 0; seed < 3000; ++seed) {
+        compareOnce(seed);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, EachTarget,
+                         ::testing::ValuesIn(hwy::SupportedAndGeneratedTargets()),
+                         [](const auto &info) { return std::string(hwy::TargetName(info.param)); });
+
+}  // namespace
