@@ -124,22 +124,27 @@ ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
 
 /*
  * Handle entry points. Device contexts and bitmaps are handles of the zemgfx table (zemgfx.h),
- * resolved for the duration of the call; 0, stale, freed and foreign handles, and a DC without
- * a selected bitmap, return ZEM_E_HANDLE.
+ * resolved for the duration of the call: the library holds a lease on each bitmap it reads or
+ * writes and releases it before returning. 0, stale (destroyed), made-up and wrong-kind
+ * handles return ZEM_E_HANDLE before anything is written. The pixels always come from the
+ * bitmap arguments; a source DC (and both DCs of ZemBrightness) must be a live DC, with or
+ * without a bitmap selected. Otherwise each returns what the buffer function returns.
  */
 
-/* zem_brightness from src_bitmap into dst_bitmap. Both DCs must be valid. reserved1 and
- * reserved2 must be 0 (ZEM_E_ARGUMENT otherwise). */
+/* zem_brightness from src_bitmap into dst_bitmap; the two may be the same bitmap (in place).
+ * reserved1 and reserved2 must be 0 (ZEM_E_ARGUMENT otherwise, checked first). */
 ZEM_API int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc,
                               uint32_t src_bitmap, int32_t reserved1, int32_t level,
                               int32_t reserved2) ZEM_NOEXCEPT;
 
-/* zem_blend_in from src_bitmap into the bitmap selected into dst_dc; src_dc must be valid. */
+/* zem_blend_in from src_bitmap into the bitmap selected into dst_dc (ZEM_E_HANDLE when none
+ * is). */
 ZEM_API int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc,
                            uint32_t src_bitmap, uint32_t mask_colour, uint8_t alpha,
                            int32_t use_mask) ZEM_NOEXCEPT;
 
-/* zem_rotate from src_bitmap into the bitmap selected into dst_dc; src_dc must be valid. */
+/* zem_rotate from src_bitmap into the bitmap selected into dst_dc (ZEM_E_HANDLE when none is).
+ * flags is widened to 32 bits with its sign; only bits 0 and 1 count. */
 ZEM_API int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc,
                           uint32_t src_bitmap, uint32_t mask_colour, double degrees,
                           int16_t flags) ZEM_NOEXCEPT;
