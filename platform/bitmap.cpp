@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "bitmap.h"
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "bitmaplease.h"
+#include "errorreport.h"
+
+namespace platform {
+
+Bitmap::Bitmap(int32_t width, int32_t height) {
+    const int32_t status = gfx_bitmap_create(width, height, &m_handle);
+    if (status != GFX_OK) {
+        m_handle = 0;
+        reportError(QStringLiteral("Cannot create a %1 × %2 bitmap: %3.")
+                        .arg(width)
+                        .arg(height)
+                        .arg(QString::fromUtf8(gfx_status_text(status))));
+        return;
+    }
+    m_width = width;
+    m_height = height;
+}
+
+Bitmap::~Bitmap() { reset(); }
+
+Bitmap::Bitmap(Bitmap &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, 0)),
+      m_width(std::exchange(other.m_width, 0)),
+      m_height(std::exchange(other.m_height, 0)) {}
+
+Bitmap &Bitmap::operator=(Bitmap &&other) noexcept {
+    if (this != &other) {
+        reset();
+        m_handle = std::exchange(other.m_handle, 0);
+        m_width = std::exchange(other.m_width, 0);
+        m_height = std::exchange(other.m_height, 0);
+    }
+    return *this;
+}
+
+void Bitmap::reset() noexcept {
+    if (m_handle != 0) gfx_bitmap_destroy(m_handle);
+    m_handle = 0;
+    m_width = 0;
+    m_height = 0;
+}
+
+Bitmap Bitmap::fromImage(const QImage &image) {
+    if (image.isNull()) return {};
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    Bitmap bitmap(rgb.width(), rgb.height());
+    BitmapLease lease(bitmap.Handle());
+    if (!lease.isValid()) return bitmap;
+    const gfx_bitmap_view &view = lease.view();
+    const size_t rowBytes = size_t(view.width) * 4;
+    for (int32_t y = 0; y < view.height; ++y)
+        std::memcpy(view.pixels + ptrdiff_t(y) * view.stride, rgb.constScanLine(y), rowBytes);
+    return bitmap;
+}
+
+}  // namespace platform

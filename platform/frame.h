@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The frame: a captioned, opaque container.
+#pragma once
+
+#include <QGroupBox>
+
+namespace platform {
+
+// A group box that fills its background, so a frame in front hides the frames stacked
+// behind it. The caption is the group box's title.
+class Frame : public QGroupBox {
+public:
+    explicit Frame(QWidget *parent = nullptr);
+
+    // Position 0 brings the frame in front of its siblings, any other sends it behind them.
+    void ZOrder(int Position = 0);
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "picturebox.h"
+
+#include <qdrawutil.h>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#include "bitmaplease.h"
+
+namespace platform {
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {
+    setMouseTracking(true);                 // MouseMove fires without a button held
+    setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent covers every pixel
+}
+
+PictureBox::~PictureBox() = default;
+
+QSize PictureBox::drawingSize() const {
+    return QSize(std::max(0, width() - 2 * kBorder), std::max(0, height() - 2 * kBorder));
+}
+
+float PictureBox::ScaleWidth() const { return float(drawingSize().width()); }
+float PictureBox::ScaleHeight() const { return float(drawingSize().height()); }
+
+void PictureBox::setPicture(const platform::Picture &picture) {
+    m_picture = picture;
+    applyAutoSize();
+    Cls();
+}
+
+void PictureBox::setAutoSize(bool autoSize) {
+    m_autoSize = autoSize;
+    applyAutoSize();
+}
+
+void PictureBox::applyAutoSize() {
+    if (m_autoSize && !m_picture.isNull())
+        resize(m_picture.size() + QSize(2 * kBorder, 2 * kBorder));
+}
+
+// The backing image follows the drawing area's size; geometry may change while the box is
+// hidden (no resize event yet), so this runs wherever the image is used.
+void PictureBox::ensureImage() {
+    const QSize size = drawingSize();
+    if (QSize(m_image.width(), m_image.height()) == size) return;
+    m_dc.select(0);
+    m_image = size.isEmpty() ? Bitmap() : Bitmap(size.width(), size.height());
+    m_dc.select(m_image.Handle());
+    clearImage();
+}
+
+const Bitmap &PictureBox::Image() {
+    ensureImage();
+    return m_image;
+}
+
+gfx_handle PictureBox::hDC() {
+    ensureImage();
+    return m_dc.Handle();
+}
+
+void PictureBox::Cls() {
+    ensureImage();
+    clearImage();
+}
+
+void PictureBox::clearImage() {
+    BitmapLease target(m_image.Handle());
+    if (!target.isValid()) return;
+    QImage canvas = target.image();
+    canvas.fill(palette().color(backgroundRole()));
+    BitmapLease source(m_picture.Handle());
+    if (!source.isValid()) return;
+    const gfx_bitmap_view &to = target.view();
+    const gfx_bitmap_view &from = source.view();
+    const int32_t rows = std::min(to.height, from.height);
+    const size_t rowBytes = size_t(std::min(to.width, from.width)) * 4;
+    for (int32_t y = 0; y < rows; ++y)
+        std::memcpy(to.pixels + ptrdiff_t(y) * to.stride, from.pixels + ptrdiff_t(y) * from.stride,
+                    rowBytes);
+}
+
+void PictureBox::Refresh() { repaint(); }
+
+void PictureBox::paintEvent(QPaintEvent *) {
+    ensureImage();
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/true);
+    const QRect area(QPoint(kBorder, kBorder), drawingSize());
+    // Held while painting: the library may be handed the same bitmap between two paints, but
+    // never frees it under us.
+    BitmapLease lease(m_image.Handle());
+    if (lease.isValid())
+        painter.drawImage(area, lease.image());  // no smoothing: nearest when scaled
+    else
+        painter.fillRect(area, palette().color(backgroundRole()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF at = event->position() - QPointF(kBorder, kBorder);
+    emit MouseMove(event->buttons(), event->modifiers(), float(at.x()), float(at.y()));
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// The tick counter and the error report, and the seams through which tests replace them.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <vector>
+
+#include "errorreport.h"
+#include "ticks.h"
+
+namespace {
+
+uint32_t monotonicMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+}  // namespace
+
+TEST(Ticks, FollowTheMonotonicClockInMilliseconds) {
+    const uint32_t before = monotonicMilliseconds();
+    const uint32_t tick = platform::GetTickCount();
+    const uint32_t after = monotonicMilliseconds();
+    // Modulo 2^32, the reading lies between the two clock readings.
+    EXPECT_LE(uint32_t(tick - before), uint32_t(after - before));
+}
+
+TEST(Ticks, ReplacedSourceGivesItsReadingsUntilRestored) {
+    std::vector<uint32_t> readings{0xFFFFFFF0u, 0x7FFFFFFFu, 0x80000005u};
+    size_t next = 0;
+    const platform::TickSource previous =
+        platform::setTickSource([&] { return readings.at(next++); });
+    EXPECT_FALSE(previous) << "another test left its source installed";
+    EXPECT_EQ(platform::GetTickCount(), 0xFFFFFFF0u);
+    EXPECT_EQ(platform::GetTickCount(), 0x7FFFFFFFu);
+    EXPECT_EQ(platform::GetTickCount(), 0x80000005u);
+
+    EXPECT_TRUE(platform::setTickSource({}));
+    const uint32_t before = monotonicMilliseconds();
+    const uint32_t tick = platform::GetTickCount();
+    EXPECT_LE(uint32_t(tick - before), uint32_t(monotonicMilliseconds() - before));
+    EXPECT_EQ(next, 3u);
+}
+
+TEST(ErrorReport, ReplacedReporterIsCalledAndTheProgramGoesOn) {
+    std::vector<QString> messages;
+    EXPECT_FALSE(platform::setErrorReporter([&](const QString &m) { messages.push_back(m); }));
+    platform::reportError(QStringLiteral("libZemCBmp.so.1 not found"));
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("libZemCBmp.so.1 not found")});
+    EXPECT_TRUE(platform::setErrorReporter({}));
+}
+
+TEST(ErrorReportDeathTest, DefaultWritesTheErrorAndEndsWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(platform::reportError(QStringLiteral("no ZemRotate")), ::testing::ExitedWithCode(1),
+                "zemcbmp-demo: no ZemRotate");
+}
+
+TEST(ErrorReportDeathTest, DefaultShowsAModalMessageBoxFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int argc = 1;
+        char name[] = "seams_test";
+        char *argv[] = {name, nullptr};
+        QApplication app(argc, argv);
+        // Once the box is up, say what it shows and close it, as the user would.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                std::fprintf(stderr, "box: %s\n", qPrintable(box->text()));
+                box->accept();
+            }
+        });
+        poll.start(10);
+        platform::reportError(QStringLiteral("no ZemBlendIn"));
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
+                "zemcbmp-demo: no ZemBlendIn.*box: no ZemBlendIn");
+}
