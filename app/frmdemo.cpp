@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "frmdemo.h"
+
+#include <QIcon>
+#include <QString>
+#include <cmath>
+
+#include "checkbox.h"
+#include "frame.h"
+#include "hscrollbar.h"
+#include "label.h"
+#include "optionbutton.h"
+#include "picture.h"
+#include "picturebox.h"
+#include "twips.h"
+
+using platform::twipsRect;
+
+namespace {
+
+template <class Control>
+Control *place(Control *control, const char *name, const QRect &geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+void setRange(platform::HScrollBar *bar, int16_t min, int16_t max, int16_t largeChange,
+              int16_t smallChange, int16_t value) {
+    bar->setMin(min);
+    bar->setMax(max);
+    bar->setLargeChange(largeChange);
+    bar->setSmallChange(smallChange);
+    bar->setValue(value);
+}
+
+}  // namespace
+
+frmDemo::frmDemo(QWidget *parent) : QWidget(parent) {
+    createControls();
+    connectEvents();
+
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/demo.ico")));
+    setFixedSize(393, 506);  // client area; first placed where the system puts new windows
+}
+
+frmDemo::~frmDemo() = default;
+
+void frmDemo::createControls() {
+    using namespace platform;
+    const Picture photo = Picture::load(QStringLiteral(":/assets/photo.jpg"));
+    const Picture rotationSource = Picture::load(QStringLiteral(":/assets/rotation.bmp"));
+    const Picture sprite = Picture::load(QStringLiteral(":/assets/swan.bmp"));
+
+    optMenu[2] = place(new OptionButton(2, this), "optMenu2", twipsRect(3000, 120, 1335, 375));
+    optMenu[2]->setText(QStringLiteral("Rotate"));
+    optMenu[1] = place(new OptionButton(1, this), "optMenu1", twipsRect(1560, 120, 1335, 375));
+    optMenu[1]->setText(QStringLiteral("AlphaBlend"));
+    optMenu[0] = place(new OptionButton(0, this), "optMenu0", twipsRect(120, 120, 1335, 375));
+    optMenu[0]->setText(QStringLiteral("Brightness"));
+    optMenu[0]->setValue(true);
+
+    fraScreen[0] = place(new Frame(this), "fraScreen0", twipsRect(120, 720, 5655, 6615));
+    fraScreen[0]->setTitle(QStringLiteral("Brightness"));
+    picBrightness =
+        place(new PictureBox(fraScreen[0]), "picBrightness", twipsRect(240, 360, 4860, 3660));
+    picBrightness->setAutoRedraw(true);
+    picBrightness->setAutoSize(true);
+    picBrightness->setPicture(photo);
+    HScroll1 = place(new HScrollBar(fraScreen[0]), "HScroll1", twipsRect(240, 4320, 4815, 255));
+    setRange(HScroll1, -255, 255, 32, 1, 0);
+    Label1 = place(new Label(fraScreen[0]), "Label1", twipsRect(240, 5040, 4815, 1215));
+    Label1->setCaption(
+        QStringLiteral("Adjust the slider to change the Brightness of the picture."));
+    labBrightness =
+        place(new Label(fraScreen[0]), "labBrightness", twipsRect(240, 4080, 4815, 255));
+    labBrightness->setCaption(QStringLiteral("Brightness-level: 0"));
+
+    fraScreen[2] = place(new Frame(this), "fraScreen2", twipsRect(120, 720, 5655, 6615));
+    fraScreen[2]->setTitle(QStringLiteral("Rotate"));
+    picRot = place(new PictureBox(fraScreen[2]), "picRot", twipsRect(3120, 4680, 2460, 1860));
+    picRot->setVisible(false);
+    picRot->setAutoRedraw(true);
+    picRot->setAutoSize(true);
+    picRot->setPicture(rotationSource);
+    chkRotMask = place(new CheckBox(fraScreen[2]), "chkRotMask", twipsRect(240, 4680, 1215, 255));
+    chkRotMask->setText(QStringLiteral("Mask Color"));
+    chkRotMask->setValue(0);
+    chkRotSmooth =
+        place(new CheckBox(fraScreen[2]), "chkRotSmooth", twipsRect(1560, 4680, 1575, 255));
+    chkRotSmooth->setText(QStringLiteral("Smooth rotate"));
+    chkRotSmooth->setValue(0);
+    HScroll3 = place(new HScrollBar(fraScreen[2]), "HScroll3", twipsRect(240, 4320, 4815, 255));
+    setRange(HScroll3, -3600, 3600, 500, 1, 0);
+    picRotate = place(new PictureBox(fraScreen[2]), "picRotate", twipsRect(240, 360, 4860, 3660));
+    picRotate->setAutoRedraw(true);
+    labAngle = place(new Label(fraScreen[2]), "labAngle", twipsRect(240, 4080, 4815, 255));
+    labAngle->setCaption(QStringLiteral("Angle: 0°"));
+
+    fraScreen[1] = place(new Frame(this), "fraScreen1", twipsRect(120, 720, 5655, 6615));
+    fraScreen[1]->setTitle(QStringLiteral("AlphaBlend"));
+    Check1 = place(new CheckBox(fraScreen[1]), "Check1", twipsRect(240, 4680, 1575, 255));
+    Check1->setText(QStringLiteral("Use MaskColor"));
+    Check1->setValue(1);
+    picSchwan = place(new PictureBox(fraScreen[1]), "picSchwan", twipsRect(2880, 4680, 2670, 1860));
+    picSchwan->setVisible(false);
+    picSchwan->setAutoRedraw(true);
+    picSchwan->setAutoSize(true);
+    picSchwan->setPicture(sprite);
+    HScroll2 = place(new HScrollBar(fraScreen[1]), "HScroll2", twipsRect(240, 4320, 4815, 255));
+    setRange(HScroll2, 0, 255, 16, 1, 128);
+    picBlend = place(new PictureBox(fraScreen[1]), "picBlend", twipsRect(240, 360, 4860, 3660));
+    picBlend->setAutoRedraw(true);
+    picBlend->setAutoSize(true);
+    Label2 = place(new Label(fraScreen[1]), "Label2", twipsRect(240, 5040, 4695, 1215));
+    Label2->setCaption(QStringLiteral(
+        "Adjust the slider to change the alpha-value of the object. Move the mouse over the "
+        "picture to move the object. If the CheckBox is marked, the pink background will be "
+        "masked out."));
+    labAlpha = place(new Label(fraScreen[1]), "labAlpha", twipsRect(240, 4080, 4815, 255));
+    labAlpha->setCaption(QStringLiteral("Alpha-Value: 0"));
+}
+
+void frmDemo::connectEvents() {
+    for (platform::OptionButton *button : optMenu)
+        connect(button, &platform::OptionButton::Click, this, &frmDemo::optMenu_Click);
+    // The pages' handlers connect here: Change and Scroll of HScroll1, HScroll2 and HScroll3,
+    // Click of Check1, chkRotMask and chkRotSmooth, MouseMove of picBlend.
+}
+
+void frmDemo::Load() {
+    // The photo is one picture object, shared by the three canvases.
+    picBlend->setPicture(picBrightness->Picture());
+    picRotate->setPicture(picBrightness->Picture());
+
+    optMenu[0]->setValue(true);
+    optMenu_Click(0);
+
+    // Centre the sprite: nearbyint rounds halves to even (the default rounding mode); the
+    // halving truncates.
+    BlendX = int32_t(std::nearbyint(picBlend->ScaleWidth())) / 2;
+    BlendY = int32_t(std::nearbyint(picBlend->ScaleHeight())) / 2;
+
+    // The pages' first frames follow here: DrawRotation, then the Change handling of HScroll2.
+}
+
+void frmDemo::optMenu_Click(int16_t Index) { fraScreen[size_t(Index)]->ZOrder(0); }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include <QApplication>
+
+#include "frmdemo.h"
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("zemcbmp-demo"));
+
+    frmDemo form;
+    form.Load();
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: MIT
+// The window: its controls as created, the start-up sequence up to the centring of the sprite,
+// and page switching.
+#include "frmdemo.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bitmaplease.h"
+#include "checkbox.h"
+#include "frame.h"
+#include "hscrollbar.h"
+#include "label.h"
+#include "optionbutton.h"
+#include "picturebox.h"
+
+using platform::BitmapLease;
+using platform::PictureBox;
+
+namespace {
+
+QImage copyOf(gfx_handle bitmap) { return BitmapLease(bitmap).image().copy(); }
+
+// Counts the paint events of the watched widgets.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget *widget) {
+        widget->installEventFilter(this);
+        counts[widget] = 0;
+    }
+    std::map<QObject *, int> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++counts[watched];
+        return false;
+    }
+};
+
+// The frame whose area the user sees: what lies at a point of the page area.
+QWidget *frameInFront(const frmDemo &form) {
+    const QPoint inside = form.fraScreen[0]->geometry().topLeft() + QPoint(300, 420);
+    QWidget *hit = form.childAt(inside);
+    for (QWidget *frame : form.fraScreen)
+        if (hit == frame || frame->isAncestorOf(hit)) return frame;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(frmDemoCreation, ControlsSitWhereTheTwipsTablePutsThem) {
+    const frmDemo form;
+    const struct {
+        const char *name;
+        const char *container;         // objectName, or "" for the window
+        int left, top, width, height;  // twips
+    } rows[] = {
+        {"optMenu2", "", 3000, 120, 1335, 375},
+        {"optMenu1", "", 1560, 120, 1335, 375},
+        {"optMenu0", "", 120, 120, 1335, 375},
+        {"fraScreen0", "", 120, 720, 5655, 6615},
+        {"picBrightness", "fraScreen0", 240, 360, 4860, 3660},
+        {"HScroll1", "fraScreen0", 240, 4320, 4815, 255},
+        {"Label1", "fraScreen0", 240, 5040, 4815, 1215},
+        {"labBrightness", "fraScreen0", 240, 4080, 4815, 255},
+        {"fraScreen2", "", 120, 720, 5655, 6615},
+        {"picRot", "fraScreen2", 3120, 4680, 2460, 1860},
+        {"chkRotMask", "fraScreen2", 240, 4680, 1215, 255},
+        {"chkRotSmooth", "fraScreen2", 1560, 4680, 1575, 255},
+        {"HScroll3", "fraScreen2", 240, 4320, 4815, 255},
+        {"picRotate", "fraScreen2", 240, 360, 4860, 3660},
+        {"labAngle", "fraScreen2", 240, 4080, 4815, 255},
+        {"fraScreen1", "", 120, 720, 5655, 6615},
+        {"Check1", "fraScreen1", 240, 4680, 1575, 255},
+        {"picSchwan", "fraScreen1", 2880, 4680, 2670, 1860},
+        {"HScroll2", "fraScreen1", 240, 4320, 4815, 255},
+        {"picBlend", "fraScreen1", 240, 360, 4860, 3660},
+        {"Label2", "fraScreen1", 240, 5040, 4695, 1215},
+        {"labAlpha", "fraScreen1", 240, 4080, 4815, 255},
+    };
+    std::map<QString, std::vector<QString>> created;  // container -> children, in order
+    for (QObject *child : form.children())
+        if (child->isWidgetType()) created[QString()].push_back(child->objectName());
+    for (const QWidget *frame : form.fraScreen)
+        for (QObject *child : frame->children())
+            if (child->isWidgetType()) created[frame->objectName()].push_back(child->objectName());
+
+    std::map<QString, std::vector<QString>> expectedOrder;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto *control = form.findChild<QWidget *>(QString::fromLatin1(row.name));
+        ASSERT_NE(control, nullptr);
+        const QString container = QString::fromLatin1(row.container);
+        EXPECT_EQ(control->parentWidget()->objectName(), container);
+        for (const int t : {row.left, row.top, row.width, row.height})
+            ASSERT_EQ(t % 15, 0) << "not a whole pixel";
+        EXPECT_EQ(control->geometry(),
+                  QRect(row.left / 15, row.top / 15, row.width / 15, row.height / 15));
+        expectedOrder[container].push_back(QString::fromLatin1(row.name));
+    }
+    EXPECT_EQ(created, expectedOrder) << "controls missing, extra, or out of creation order";
+}
+
+TEST(frmDemoCreation, WindowHasTheDesignCaptionIconAndFixedSize) {
+    const frmDemo form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(form.size(), QSize(393, 506));
+    EXPECT_EQ(form.minimumSize(), QSize(393, 506));
+    EXPECT_EQ(form.maximumSize(), QSize(393, 506));
+    const QList<QSize> sizes = form.windowIcon().availableSizes();
+    for (const int n : {16, 32, 48}) EXPECT_TRUE(sizes.contains(QSize(n, n))) << n;
+}
+
+TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
+    const frmDemo form;
+    const std::map<const QWidget *, QString> captions{
+        {form.optMenu[0], QStringLiteral("Brightness")},
+        {form.optMenu[1], QStringLiteral("AlphaBlend")},
+        {form.optMenu[2], QStringLiteral("Rotate")},
+        {form.fraScreen[0], QStringLiteral("Brightness")},
+        {form.fraScreen[1], QStringLiteral("AlphaBlend")},
+        {form.fraScreen[2], QStringLiteral("Rotate")},
+        {form.Label1, QStringLiteral("Adjust the slider to change the Brightness of the picture.")},
+        {form.labBrightness, QStringLiteral("Brightness-level: 0")},
+        {form.chkRotMask, QStringLiteral("Mask Color")},
+        {form.chkRotSmooth, QStringLiteral("Smooth rotate")},
+        {form.labAngle, QStringLiteral("Angle: 0°")},
+        {form.Check1, QStringLiteral("Use MaskColor")},
+        {form.Label2,
+         QStringLiteral("Adjust the slider to change the alpha-value of the object. Move the mouse "
+                        "over the picture to move the object. If the CheckBox is marked, the pink "
+                        "background will be masked out.")},
+        {form.labAlpha, QStringLiteral("Alpha-Value: 0")},
+    };
+    for (const auto &[control, caption] : captions) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+            EXPECT_EQ(button->text(), caption);
+        else if (const auto *frame = qobject_cast<const QGroupBox *>(control))
+            EXPECT_EQ(frame->title(), caption);
+        else
+            EXPECT_EQ(static_cast<const platform::Label *>(control)->Caption(), caption);
+    }
+
+    const struct {
+        const platform::HScrollBar *bar;
+        int min, max, large, small, value;
+    } bars[] = {
+        {form.HScroll1, -255, 255, 32, 1, 0},
+        {form.HScroll2, 0, 255, 16, 1, 128},
+        {form.HScroll3, -3600, 3600, 500, 1, 0},
+    };
+    for (const auto &b : bars) {
+        SCOPED_TRACE(b.bar->objectName().toStdString());
+        EXPECT_EQ(b.bar->Min(), b.min);
+        EXPECT_EQ(b.bar->Max(), b.max);
+        EXPECT_EQ(b.bar->LargeChange(), b.large);
+        EXPECT_EQ(b.bar->SmallChange(), b.small);
+        EXPECT_EQ(b.bar->Value(), b.value);
+    }
+    EXPECT_EQ(form.chkRotMask->Value(), 0);
+    EXPECT_EQ(form.chkRotSmooth->Value(), 0);
+    EXPECT_EQ(form.Check1->Value(), 1);
+
+    const struct {
+        const PictureBox *box;
+        bool autoSize, visible;
+        float scaleWidth, scaleHeight;
+    } boxes[] = {
+        {form.picBrightness, true, true, 320, 240}, {form.picRot, true, false, 160, 120},
+        {form.picRotate, false, true, 320, 240},    {form.picSchwan, true, false, 174, 120},
+        {form.picBlend, true, true, 320, 240},
+    };
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.box->objectName().toStdString());
+        EXPECT_EQ(b.box->AutoSize(), b.autoSize);
+        EXPECT_TRUE(b.box->AutoRedraw());
+        EXPECT_EQ(b.box->Visible(), b.visible);
+        EXPECT_EQ(b.box->ScaleWidth(), b.scaleWidth);
+        EXPECT_EQ(b.box->ScaleHeight(), b.scaleHeight);
+    }
+    // Design pictures: only the photo, the rotation source and the sprite.
+    EXPECT_FALSE(form.picBrightness->Picture().isNull());
+    EXPECT_EQ(form.picRot->Picture().size(), QSize(160, 120));
+    EXPECT_EQ(form.picSchwan->Picture().size(), QSize(174, 120));
+    EXPECT_TRUE(form.picRotate->Picture().isNull());
+    EXPECT_TRUE(form.picBlend->Picture().isNull());
+}
+
+class frmDemoStarted : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<frmDemo>();
+        form->Load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<frmDemo> form;
+};
+
+TEST_F(frmDemoStarted, LoadSharesThePhotoBringsBrightnessForwardAndCentresTheSprite) {
+    const platform::Picture photo = form->picBrightness->Picture();
+    ASSERT_EQ(photo.size(), QSize(320, 240));
+    EXPECT_EQ(form->picBlend->Picture(), photo);
+    EXPECT_EQ(form->picRotate->Picture(), photo);
+    EXPECT_EQ(form->picBlend->Picture().Handle(), photo.Handle()) << "a copy, not the object";
+    EXPECT_EQ(form->picRotate->Picture().Handle(), photo.Handle());
+    EXPECT_EQ(form->picBlend->size(), QSize(324, 244));
+
+    // Every canvas shows its picture, in a backing image of its own.
+    const QImage photoPixels = copyOf(photo.Handle());
+    for (PictureBox *box : {form->picBrightness, form->picBlend, form->picRotate}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_NE(box->Image().Handle(), photo.Handle());
+        EXPECT_EQ(copyOf(box->Image().Handle()), photoPixels);
+    }
+    EXPECT_EQ(copyOf(form->picRot->Image().Handle()), copyOf(form->picRot->Picture().Handle()));
+    EXPECT_EQ(copyOf(form->picSchwan->Image().Handle()),
+              copyOf(form->picSchwan->Picture().Handle()));
+
+    EXPECT_TRUE(form->optMenu[0]->Value());
+    EXPECT_FALSE(form->optMenu[1]->Value());
+    EXPECT_FALSE(form->optMenu[2]->Value());
+    EXPECT_EQ(frameInFront(*form), form->fraScreen[0]);
+
+    EXPECT_EQ(form->BlendX, 160);
+    EXPECT_EQ(form->BlendY, 120);
+    EXPECT_EQ(form->StartTick, 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
+}
+
+TEST_F(frmDemoStarted, EachButtonBringsItsPageForwardAndRedrawsNothing) {
+    std::vector<QImage> canvases;
+    std::vector<gfx_handle> images;
+    const std::vector<PictureBox *> boxes{form->picBrightness, form->picBlend, form->picRotate};
+    for (PictureBox *box : boxes) {  // each page shows a picture of its own, as if drawn
+        images.push_back(box->Image().Handle());
+        BitmapLease(images.back())
+            .image()
+            .fill(QColor::fromHsv(int(images.size()) * 100, 255, 255));
+        canvases.push_back(copyOf(images.back()));
+    }
+    const QString caption = form->windowTitle();
+    const std::vector<QString> labels{form->labBrightness->Caption(), form->labAlpha->Caption(),
+                                      form->labAngle->Caption()};
+
+    for (const int page : {1, 2, 0, 2}) {
+        SCOPED_TRACE(page);
+        PaintCounter paints;
+        for (PictureBox *box : boxes) paints.watch(box);
+        QTest::mouseClick(form->optMenu[page], Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(frameInFront(*form), form->fraScreen[page]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(form->optMenu[i]->Value(), i == page);
+        // Only the page brought forward is painted, from the backing image it already had.
+        for (int i = 0; i < 3; ++i) {  // boxes[i] lies on page i
+            if (i != page)
+                EXPECT_EQ(paints.counts[boxes[i]], 0) << boxes[i]->objectName().toStdString();
+            else
+                EXPECT_GE(paints.counts[boxes[i]], 1) << "the page in front is not shown";
+            EXPECT_EQ(boxes[i]->Image().Handle(), images[i]);
+            EXPECT_EQ(copyOf(images[i]), canvases[i]);
+        }
+        EXPECT_EQ(form->windowTitle(), caption);
+        EXPECT_EQ((std::vector<QString>{form->labBrightness->Caption(), form->labAlpha->Caption(),
+                                        form->labAngle->Caption()}),
+                  labels);
+    }
+}
+
+TEST_F(frmDemoStarted, ClickingTheButtonThatIsDownChangesNothing) {
+    QTest::mouseClick(form->optMenu[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    PaintCounter paints;
+    for (QWidget *widget :
+         {static_cast<QWidget *>(form->fraScreen[0]), static_cast<QWidget *>(form->fraScreen[1]),
+          static_cast<QWidget *>(form->fraScreen[2]), static_cast<QWidget *>(form->picBlend)})
+        paints.watch(widget);
+    int clicks = 0;
+    QObject::connect(form->optMenu[1], &platform::OptionButton::Click, form.get(),
+                     [&](int16_t index) { clicks += index == 1; });
+
+    QTest::mouseClick(form->optMenu[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(form->optMenu[1]->Value());
+    EXPECT_FALSE(form->optMenu[0]->Value());
+    EXPECT_EQ(frameInFront(*form), form->fraScreen[1]);
+    for (const auto &[widget, count] : paints.counts)
+        EXPECT_EQ(count, 0) << widget->objectName().toStdString();
+}
