@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+// The side-by-side benchmark: every library function against the OpenCV and pixman pipelines
+// that do the same work, and memcpy as the floor, single-threaded, at the demo's sizes and at
+// 3840 × 2160. Before anything is timed, each peer's image is compared with ours.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
+#include <set>
+#include <string>
+
+#include "check.h"
+#include "scenes.h"
+
+namespace bench {
+namespace {
+
+constexpr Size kSizes[] = {
+    {"demo", 320, 240, 174, 120, 160, 120},
+    {"4k", 3840, 2160, 1920, 1080, 1920, 1080},
+};
+constexpr int32_t kLevel = 64;
+constexpr uint8_t kAlpha = 128;
+constexpr double kDegrees = 30.0;
+
+// One effect at one size: the scene, the pipelines that draw it and how to check them.
+struct Group {
+    std::string name;  // "rotate_smooth_mask/demo"
+    std::shared_ptr<void> scene;
+    const Image *dst = nullptr;
+    double pixels = 0;  // pixels of work a call does, for the pixels/s counter
+    std::function<void()> reset = {};
+    Excluded excluded = {};  // only for rotation: where edge handling may differ
+    std::vector<Pipeline> pipelines = {};
+};
+
+template <class Scene>
+void append(std::vector<Pipeline> &to, std::vector<Pipeline> (*make)(Scene &), Scene &s) {
+    for (auto &p : make(s)) to.push_back(std::move(p));
+}
+
+std::string sizeTitle(const Size &s) {
+    auto x = [](int32_t w, int32_t h) { return std::to_string(w) + " × " + std::to_string(h); };
+    return "canvas " + x(s.canvasWidth, s.canvasHeight) + ", sprite " +
+           x(s.spriteWidth, s.spriteHeight) + ", source " + x(s.sourceWidth, s.sourceHeight);
+}
+
+// Titles for the report, once per group name.
+void describe(const std::string &group, const std::string &title) {
+    static std::set<std::string> described;
+    if (described.insert(group).second) benchmark::AddCustomContext("title " + group, title);
+}
+
+std::vector<Group> makeGroups() {
+    std::vector<Group> groups;
+    for (const Size &size : kSizes) {
+        benchmark::AddCustomContext(std::string("size ") + size.name, sizeTitle(size));
+        for (const int32_t level : {kLevel, -kLevel}) {
+            auto s = std::make_shared<BrightnessScene>(
+                BrightnessScene{makePhoto(size.canvasWidth, size.canvasHeight, 1),
+                                Image(size.canvasWidth, size.canvasHeight), level});
+            const std::string name = level > 0 ? "brightness_pos" : "brightness_neg";
+            describe(name, "Brightness, level " + std::string(level > 0 ? "+" : "−") +
+                               std::to_string(std::abs(level)));
+            Group g{name + "/" + size.name, s, &s->dst,
+                    double(size.canvasWidth) * size.canvasHeight};
+            // Every pipeline must write every pixel: start the check from a pattern no
+            // result has.
+            g.reset = [s] {
+                for (int32_t y = 0; y < s->dst.height(); ++y)
+                    std::fill_n(s->dst.row(y), s->dst.width(), 0x5A3C1E00u + uint32_t(y));
+            };
+            append(g.pipelines, zemBrightness, *s);
+            append(g.pipelines, opencvBrightness, *s);
+            append(g.pipelines, pixmanBrightness, *s);
+            append(g.pipelines, memcpyFloor, *s);
+            groups.push_back(std::move(g));
+        }
+        for (const bool mask : {true, false}) {
+            auto s = std::make_shared<BlendScene>(makeBlendScene(size, kAlpha, mask));
+            const std::string name = mask ? "blend_key" : "blend";
+            describe(name, "Blend, alpha " + std::to_string(kAlpha) +
+                               (mask ? ", key masked" : ", no key"));
+            Group g{name + "/" + size.name, s, &s->dst, double(s->box.width()) * s->box.height()};
+            g.reset = [s] { s->dst.copyFrom(s->background); };
+            append(g.pipelines, zemBlend, *s);
+            append(g.pipelines, opencvBlend, *s);
+            append(g.pipelines, pixmanBlend, *s);
+            append(g.pipelines, memcpyFloor, *s);
+            groups.push_back(std::move(g));
+        }
+        for (const int32_t flags :
+             {0, ZEM_ROTATE_MASK, ZEM_ROTATE_SMOOTH, ZEM_ROTATE_MASK | ZEM_ROTATE_SMOOTH}) {
+            auto s = std::make_shared<RotateScene>(makeRotateScene(size, kDegrees, flags));
+            std::string name = flags & ZEM_ROTATE_SMOOTH ? "rotate_smooth" : "rotate_nearest";
+            if (flags & ZEM_ROTATE_MASK) name += "_mask";
+            describe(name, "Rotation " + std::to_string(int(kDegrees)) + "°, " +
+                               (flags & ZEM_ROTATE_SMOOTH ? "smooth" : "nearest") +
+                               (flags & ZEM_ROTATE_MASK ? ", key masked" : ""));
+            // Work is counted in source pixels: the area the rotated source covers.
+            Group g{name + "/" + size.name, s, &s->dst, double(s->src.width()) * s->src.height()};
+            g.reset = [s] { s->dst.copyFrom(s->background); };
+            g.excluded = rotationEdgeZone(*s);
+            append(g.pipelines, zemRotate, *s);
+            append(g.pipelines, opencvRotate, *s);
+            append(g.pipelines, pixmanRotate, *s);
+            append(g.pipelines, memcpyFloor, *s);
+            groups.push_back(std::move(g));
+        }
+    }
+    return groups;
+}
+
+// Each pipeline's image against ours, into the run's context (printed in the header, saved in
+// the JSON). A peer that should draw our image but does not makes the comparison meaningless,
+// so the run stops. Rotations may differ in the edge zone and by more than 2 at no more than
+// 1 % of the other pixels (nearest-pixel ties, the peers' fixed-point coordinates); brightness
+// and blend by at most 2 anywhere.
+bool checkGroups(std::vector<Group> &groups) {
+    bool ok = true;
+    for (Group &g : groups) {
+        g.reset();
+        g.pipelines.front().run();  // ours
+        Image ours(g.dst->width(), g.dst->height());
+        ours.copyFrom(*g.dst);
+        for (size_t i = 1; i < g.pipelines.size(); ++i) {
+            const Pipeline &p = g.pipelines[i];
+            if (p.role == Role::Floor) continue;
+            g.reset();
+            p.run();
+            const Difference d = compare(ours, *g.dst, g.excluded);
+            const bool same = g.excluded ? d.offShare() <= 0.01 : d.maxAll <= 2;
+            const bool required = p.role == Role::Peer || p.role == Role::Prepared;
+            const std::string row = g.name + "/" + p.name;
+            benchmark::AddCustomContext("check " + row, d.text() + (same ? "" : " (different)"));
+            if (required && !same) {
+                std::fprintf(stderr, "zem-bench: %s does not draw our image: %s\n", row.c_str(),
+                             d.text().c_str());
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+std::string cpuModel() {
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("model name", 0) == 0) {
+            const auto colon = line.find(':');
+            if (colon != std::string::npos)
+                return line.substr(line.find_first_not_of(' ', colon + 1));
+        }
+    }
+    return "unknown";
+}
+
+// The report reads a row's role from the start of its label.
+const char *roleTag(Role role) {
+    switch (role) {
+        case Role::Ours:
+            return "[ours] ";
+        case Role::Peer:
+            return "[peer] ";
+        case Role::Prepared:
+            return "[prepared] ";
+        case Role::Different:
+            return "[different] ";
+        case Role::Floor:
+            return "[floor] ";
+    }
+    return "";
+}
+
+void registerGroups(const std::vector<Group> &groups) {
+    for (const Group &g : groups) {
+        for (const Pipeline &p : g.pipelines) {
+            const std::string label = roleTag(p.role) + p.label;
+            auto run = [&p, label, pixels = g.pixels, dst = g.dst](benchmark::State &state) {
+                for (auto _ : state) {
+                    p.run();
+                    benchmark::DoNotOptimize(dst->data());
+                    benchmark::ClobberMemory();
+                }
+                state.SetLabel(label);
+                state.counters["pixels"] =
+                    benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+            };
+            // Process CPU time next to wall time shows whether anything ran on other threads.
+            benchmark::RegisterBenchmark((g.name + "/" + p.name).c_str(), run)
+                ->Unit(benchmark::kMicrosecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char **argv) {
+    // Single-threaded throughout: OpenCV (built on TBB here) gets an arena of one thread;
+    // pixman and the library never start threads.
+    cv::setNumThreads(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    std::vector<bench::Group> groups;
+    try {
+        groups = bench::makeGroups();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zem-bench: %s\n", e.what());
+        return 1;
+    }
+    if (!bench::checkGroups(groups)) {
+        std::fprintf(stderr, "zem-bench: a peer pipeline does not draw our image; not timing\n");
+        return 1;
+    }
+    benchmark::AddCustomContext("cpu_model", bench::cpuModel());
+    benchmark::AddCustomContext("zem_kernel", zem_kernel_name());
+    benchmark::AddCustomContext("opencv", std::string(CV_VERSION) + ", " +
+                                              std::to_string(cv::getNumThreads()) + " thread(s)");
+    benchmark::AddCustomContext("pixman", pixman_version_string());
+#if defined(__clang__)
+    benchmark::AddCustomContext("compiler", "clang " __clang_version__);
+#else
+    benchmark::AddCustomContext("compiler", "GCC " __VERSION__);
+#endif
+    bench::registerGroups(groups);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
