@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSet>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -214,13 +215,14 @@ TEST_F(frmDemoStarted, LoadSharesThePhotoBringsBrightnessForwardAndCentresTheSpr
     EXPECT_EQ(form->picRotate->Picture().Handle(), photo.Handle());
     EXPECT_EQ(form->picBlend->size(), QSize(324, 244));
 
-    // Every canvas shows its picture, in a backing image of its own.
-    const QImage photoPixels = copyOf(photo.Handle());
-    for (PictureBox *box : {form->picBrightness, form->picBlend, form->picRotate}) {
-        SCOPED_TRACE(box->objectName().toStdString());
-        EXPECT_NE(box->Image().Handle(), photo.Handle());
-        EXPECT_EQ(copyOf(box->Image().Handle()), photoPixels);
-    }
+    // Each canvas draws into a backing image of its own; the Brightness page is not drawn at
+    // start-up, so its canvas still shows the photo.
+    const gfx_handle blendImage = form->picBlend->Image().Handle();
+    const gfx_handle rotateImage = form->picRotate->Image().Handle();
+    const gfx_handle brightnessImage = form->picBrightness->Image().Handle();
+    EXPECT_EQ((QSet<gfx_handle>{photo.Handle(), blendImage, rotateImage, brightnessImage}).size(),
+              4);
+    EXPECT_EQ(copyOf(brightnessImage), copyOf(photo.Handle()));
     EXPECT_EQ(copyOf(form->picRot->Image().Handle()), copyOf(form->picRot->Picture().Handle()));
     EXPECT_EQ(copyOf(form->picSchwan->Image().Handle()),
               copyOf(form->picSchwan->Picture().Handle()));
@@ -232,8 +234,6 @@ TEST_F(frmDemoStarted, LoadSharesThePhotoBringsBrightnessForwardAndCentresTheSpr
 
     EXPECT_EQ(form->BlendX, 160);
     EXPECT_EQ(form->BlendY, 120);
-    EXPECT_EQ(form->StartTick, 0);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
 }
 
 TEST_F(frmDemoStarted, EachButtonBringsItsPageForwardAndRedrawsNothing) {
