@@ -3,15 +3,18 @@
 
 #include <QIcon>
 #include <QString>
-#include <cmath>
 
+#include "blendpage.h"
+#include "brightnesspage.h"
 #include "checkbox.h"
+#include "formtext.h"
 #include "frame.h"
 #include "hscrollbar.h"
 #include "label.h"
 #include "optionbutton.h"
 #include "picture.h"
 #include "picturebox.h"
+#include "rotatepage.h"
 #include "twips.h"
 
 using platform::twipsRect;
@@ -125,8 +128,16 @@ void frmDemo::createControls() {
 void frmDemo::connectEvents() {
     for (platform::OptionButton *button : optMenu)
         connect(button, &platform::OptionButton::Click, this, &frmDemo::optMenu_Click);
-    // The pages' handlers connect here: Change and Scroll of HScroll1, HScroll2 and HScroll3,
-    // Click of Check1, chkRotMask and chkRotSmooth, MouseMove of picBlend.
+    // Each page connects its controls' events to its handlers.
+    const pages::PageContext context{this, &StartTick};
+    m_brightness = std::make_unique<pages::BrightnessPage>(
+        context, pages::BrightnessPage::Controls{picBrightness, HScroll1, labBrightness});
+    m_blend = std::make_unique<pages::BlendPage>(
+        context, pages::BlendPage::Centre{&BlendX, &BlendY},
+        pages::BlendPage::Controls{picBlend, picSchwan, HScroll2, Check1, labAlpha});
+    m_rotate = std::make_unique<pages::RotatePage>(
+        context, pages::RotatePage::Controls{picRotate, picRot, HScroll3, chkRotMask,
+                                             chkRotSmooth, labAngle});
 }
 
 void frmDemo::Load() {
@@ -137,12 +148,14 @@ void frmDemo::Load() {
     optMenu[0]->setValue(true);
     optMenu_Click(0);
 
-    // Centre the sprite: nearbyint rounds halves to even (the default rounding mode); the
-    // halving truncates.
-    BlendX = int32_t(std::nearbyint(picBlend->ScaleWidth())) / 2;
-    BlendY = int32_t(std::nearbyint(picBlend->ScaleHeight())) / 2;
+    // Centre the sprite (rounded half to even, halved truncating).
+    BlendX = pages::roundHalfEven(picBlend->ScaleWidth()) / 2;
+    BlendY = pages::roundHalfEven(picBlend->ScaleHeight()) / 2;
 
-    // The pages' first frames follow here: DrawRotation, then the Change handling of HScroll2.
+    // The first frames: the rotation, then the blend with its alpha label, which leaves the
+    // blend's duration in the caption.
+    m_rotate->DrawRotation();
+    m_blend->HScroll2_Change();
 }
 
 void frmDemo::optMenu_Click(int16_t Index) { fraScreen[size_t(Index)]->ZOrder(0); }

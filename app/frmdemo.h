@@ -5,6 +5,13 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace pages {
+class BlendPage;
+class BrightnessPage;
+class RotatePage;
+}  // namespace pages
 
 namespace platform {
 class CheckBox;
@@ -64,4 +71,8 @@ private:
     void createControls();
     void connectEvents();
     void optMenu_Click(int16_t Index);
+
+    std::unique_ptr<pages::BrightnessPage> m_brightness;
+    std::unique_ptr<pages::BlendPage> m_blend;
+    std::unique_ptr<pages::RotatePage> m_rotate;
 };

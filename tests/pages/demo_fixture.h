@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// A started demo window under the offscreen platform, with a tick counter the test sets, the
+// library reached through a counting stand-in, and helpers that read canvases and drive
+// controls with real input events.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <memory>
+
+#include "bindingseam.h"
+#include "bitmap.h"
+#include "bitmaplease.h"
+#include "frmdemo.h"
+#include "hscrollbar.h"
+#include "optionbutton.h"
+#include "picturebox.h"
+#include "ticks.h"
+
+class DemoTest : public ::testing::Test {
+protected:
+    // Each tick reading returns the current value, then advances it by m_tickStep, so every
+    // redraw (two readings) lasts m_tickStep milliseconds.
+    uint32_t m_tick = 1000;
+    uint32_t m_tickStep = 16;
+
+    void SetUp() override {
+        effects::testing::setLibraryDirectory(QStringLiteral(COUNTING_LIBRARY_DIR));
+        effects::testing::resetBindings();
+        m_previousTicks = platform::setTickSource([this] {
+            const uint32_t now = m_tick;
+            m_tick += m_tickStep;
+            return now;
+        });
+    }
+
+    void TearDown() override {
+        m_form.reset();
+        platform::setTickSource(m_previousTicks);
+        effects::testing::setLibraryDirectory(QString());
+        effects::testing::resetBindings();
+    }
+
+    // Creates, loads and shows the window as the program does.
+    frmDemo &start() {
+        m_form = std::make_unique<frmDemo>();
+        m_form->Load();
+        m_form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+        return *m_form;
+    }
+
+    frmDemo &form() { return *m_form; }
+
+    void showPage(int index) { QTest::mouseClick(m_form->optMenu[index], Qt::LeftButton); }
+
+    // A copy of what the box's backing image holds.
+    static QImage canvas(platform::PictureBox *box) {
+        platform::BitmapLease lease(box->Image().Handle());
+        return lease.image().copy();
+    }
+
+    // Library calls made so far through the binding.
+    static int calls(const char *function) {
+        void *library = dlopen(COUNTING_LIBRARY_DIR "/libZemCBmp.so.1", RTLD_NOW | RTLD_NOLOAD);
+        if (library == nullptr) return 0;  // not bound yet: no call made
+        auto counter = reinterpret_cast<int (*)(const char *)>(dlsym(library, "counting_calls"));
+        const int n = counter != nullptr ? counter(function) : -1;
+        dlclose(library);
+        return n;
+    }
+    static int allCalls() {
+        return calls("ZemBrightness") + calls("ZemBlendIn") + calls("ZemRotate");
+    }
+
+    // Moves the pointer over a canvas to (x, y) of its drawing area.
+    static void moveMouse(platform::PictureBox *box, int x, int y) {
+        QTest::mouseMove(
+            box, QPoint(x + platform::PictureBox::kBorder, y + platform::PictureBox::kBorder));
+    }
+
+    // Clicks a part of a scroll bar (an arrow or a half of the track).
+    static void clickScrollBar(platform::HScrollBar *bar, QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        option.subControls = QStyle::SC_All;
+        QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        if (part == QStyle::SC_ScrollBarAddPage) rect.setLeft(rect.right() - 1);
+        if (part == QStyle::SC_ScrollBarSubPage) rect.setRight(rect.left() + 1);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+
+private:
+    std::unique_ptr<frmDemo> m_form;
+    platform::TickSource m_previousTicks;
+};
