@@ -110,7 +110,8 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
 
     // Copy first when the images share bytes, so the result is as if the source were read
     // before anything is written.
-    Source source{src->pixels, src->width, src->height, src->stride, 0, false, false};
+    Source source{src->pixels, src->width, src->height, src->stride, 0,
+                  false,       false,      nullptr,     nullptr};
     std::unique_ptr<uint8_t[]> copy;
     if (zem::overlaps(*dst, *src)) {
         const size_t rowBytes = 4 * size_t(src->width);
@@ -129,6 +130,15 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         ((mask_colour & 0xFF) << 16) | (mask_colour & 0xFF00) | ((mask_colour >> 16) & 0xFF);
 
     const int64_t du = std::llround(turn.c * kOne), dv = std::llround(turn.s * kOne);
+    LaneSteps uSteps, vSteps;
+    for (int i = 0; i < kLaneSteps; ++i) {
+        uSteps.fraction[i] = uint32_t(i * du);
+        uSteps.whole[i] = int32_t((i * du) >> kFixedShift);
+        vSteps.fraction[i] = uint32_t(i * dv);
+        vSteps.whole[i] = int32_t((i * dv) >> kFixedShift);
+    }
+    source.uSteps = &uSteps;
+    source.vSteps = &vSteps;
     // Sample ranges of a run: the source itself for nearest, floor(u) in [−1, w − 1] for smooth.
     const int64_t uLow = smooth ? -kOneFixed : 0, uHigh = int64_t(src->width) * kOneFixed - 1;
     const int64_t vLow = smooth ? -kOneFixed : 0, vHigh = int64_t(src->height) * kOneFixed - 1;

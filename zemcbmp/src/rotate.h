@@ -11,6 +11,14 @@
 
 namespace zem::rotate {
 
+// i × step for lanes i = 0 .. kLaneSteps − 1 as whole and fraction parts of 32.32, split once
+// per call so that a SIMD kernel starts a run's coordinates without a scalar loop.
+inline constexpr int kLaneSteps = 64;
+struct LaneSteps {
+    uint32_t fraction[kLaneSteps];
+    int32_t whole[kLaneSteps];
+};
+
 // The source as the kernels read it: pixel (x, y) at pixels + y × stride + 4 × x.
 struct Source {
     const uint8_t *pixels;
@@ -20,6 +28,7 @@ struct Source {
     uint32_t key;    // the colour key as a pixel value B | G << 8 | R << 16 (X byte 0)
     bool mask;       // leave out pixels whose B, G, R equal key
     bool smallSpan;  // every pixel lies below 2^31 bytes from the first: 32-bit gather offsets
+    const LaneSteps *uSteps, *vSteps;  // lane offsets of the call's du, dv
 };
 
 // A run of consecutive destination pixels of one row. u, v are the sample coordinates of the

@@ -38,21 +38,19 @@ constexpr size_t kMaxLanes = HWY_MAX_BYTES / 4;
 // start + k·step as in the reference.
 class Coordinate {
 public:
-    Coordinate(int64_t start, int64_t step) {
+    Coordinate(int64_t start, int64_t step, const LaneSteps &lanes) {
+        static_assert(kMaxLanes <= kLaneSteps, "lane steps cover every vector");
         const DU32 d;
-        const size_t n = hn::Lanes(d);
-        HWY_ALIGN uint32_t fraction[kMaxLanes];
-        HWY_ALIGN int32_t whole[kMaxLanes];
-        for (size_t i = 0; i < n; ++i) {
-            const int64_t c = start + int64_t(i) * step;
-            fraction[i] = uint32_t(c);
-            whole[i] = int32_t(c >> kFixedShift);
-        }
-        m_fraction = hn::Load(d, fraction);
-        m_whole = hn::Load(DI32(), whole);
-        const int64_t s = int64_t(n) * step;
+        const DI32 di;
+        const auto base = hn::Set(d, uint32_t(start));
+        m_fraction = hn::Add(base, hn::LoadU(d, lanes.fraction));
+        const auto carry = hn::VecFromMask(d, hn::Lt(m_fraction, base));
+        m_whole =
+            hn::Sub(hn::Add(hn::Set(di, int32_t(start >> kFixedShift)), hn::LoadU(di, lanes.whole)),
+                    hn::BitCast(di, carry));
+        const int64_t s = int64_t(hn::Lanes(d)) * step;
         m_stepFraction = hn::Set(d, uint32_t(s));
-        m_stepWhole = hn::Set(DI32(), int32_t(s >> kFixedShift));
+        m_stepWhole = hn::Set(di, int32_t(s >> kFixedShift));
     }
     VI32 whole() const { return m_whole; }
     VU32 fraction() const { return m_fraction; }
@@ -70,9 +68,10 @@ private:
 VU32 loadPixels(const uint8_t *p) { return hn::BitCast(DU32(), hn::LoadU(DU8(), p)); }
 void storePixels(VU32 v, uint8_t *p) { hn::StoreU(hn::BitCast(DU8(), v), DU8(), p); }
 
-Run rest(const Run &run, int32_t done) {
-    return {run.dst + 4 * ptrdiff_t(done), run.count - done, run.u + done * run.du,
-            run.v + done * run.dv,         run.du,           run.dv};
+// Pixels [from, from + count) of a run.
+Run part(const Run &run, int32_t from, int32_t count) {
+    return {run.dst + 4 * ptrdiff_t(from), count,  run.u + from * run.du,
+            run.v + from * run.dv,         run.du, run.dv};
 }
 
 template <bool kMask>
@@ -83,7 +82,7 @@ void nearestRow(const Source &src, const Run &run) {
     const auto *base = reinterpret_cast<const uint32_t *>(src.pixels);
     const auto stride = hn::Set(di, int32_t(src.stride));
     const auto colour = hn::Set(d, kColourBits), key = hn::Set(d, src.key);
-    Coordinate u(run.u, run.du), v(run.v, run.dv);
+    Coordinate u(run.u, run.du, *src.uSteps), v(run.v, run.dv, *src.vSteps);
     int32_t i = 0;
     for (; i + n <= run.count; i += n) {
         uint8_t *out = run.dst + 4 * ptrdiff_t(i);
@@ -97,7 +96,7 @@ void nearestRow(const Source &src, const Run &run) {
         u.advance();
         v.advance();
     }
-    rotate_nearest_row_ref(src, rest(run, i));
+    rotate_nearest_row_ref(src, part(run, i, run.count - i));
 }
 
 // a + round((b − a)·w / 32768) for a, b = 128 × channel, w = 128 × weight: one step of the
@@ -179,13 +178,13 @@ public:
             nb.p10 = hn::IfThenElse(hn::Eq(hn::And(nb.p10, colour), m_key), dp, nb.p10);
             nb.p11 = hn::IfThenElse(hn::Eq(hn::And(nb.p11, colour), m_key), dp, nb.p11);
         }
-        // Channels × 128 in 16-bit lanes: B, R of each pixel in one vector, G (X cleared) in
-        // another, so no lane crosses a pixel.
+        // Channels × 128 in 16-bit lanes: B, R of each pixel in one vector, G and X in another,
+        // so no lane crosses a pixel; X is blended but dst's is kept.
         const auto even = [&](VU32 p) {
             return hn::BitCast(d16, hn::And(hn::ShiftLeft<7>(p), hn::Set(d, 0x7F807F80u)));
         };
         const auto odd = [&](VU32 p) {
-            return hn::BitCast(d16, hn::And(hn::ShiftRight<1>(p), hn::Set(d, 0x00007F80u)));
+            return hn::BitCast(d16, hn::And(hn::ShiftRight<1>(p), hn::Set(d, 0x7F807F80u)));
         };
         // (x·256 + 2^14) >> 15 = (x + 64) >> 7: the final rounding as one rounding multiply.
         const auto blend = [&](VI16 a, VI16 b, VI16 c, VI16 e) {
@@ -244,11 +243,11 @@ void smoothRow(const Source &src, const Run &run) {
     // the lanes it shares with the others come out the same, so storing it last is exact.
     const int32_t last = run.count - n;
     const VU32 lastDp = loadPixels(at(last));
-    const VU32 tail =
-        kernel.template mix<false>(kernel.border(Coordinate(run.u + last * run.du, run.du),
-                                                 Coordinate(run.v + last * run.dv, run.dv), lastDp),
-                                   lastDp);
-    Coordinate u(run.u, run.du), v(run.v, run.dv);
+    const VU32 tail = kernel.template mix<false>(
+        kernel.border(Coordinate(run.u + last * run.du, run.du, *src.uSteps),
+                      Coordinate(run.v + last * run.dv, run.dv, *src.vSteps), lastDp),
+        lastDp);
+    Coordinate u(run.u, run.du, *src.uSteps), v(run.v, run.dv, *src.vSteps);
     int32_t i = 0;
     const auto border = [&] {
         const VU32 dp = loadPixels(at(i));
@@ -257,13 +256,14 @@ void smoothRow(const Source &src, const Run &run) {
         v.advance();
         i += n;
     };
-    while (i < last && i < run.interiorBegin) border();
-    if (i >= run.interiorBegin && i + n <= run.interiorEnd) {
+    const int32_t begin = run.interiorBegin, end = run.interiorEnd;
+    while (i < last && i < begin) border();
+    if (i >= begin && i + n <= end) {
         // Whole vectors inside: the next vector's gathers are issued before this one is mixed.
         Neighbours current = kernel.interior(u, v);
         u.advance();
         v.advance();
-        for (; i + 2 * n <= run.interiorEnd; i += n) {
+        for (; i + 2 * n <= end; i += n) {
             const Neighbours next = kernel.interior(u, v);
             u.advance();
             v.advance();
