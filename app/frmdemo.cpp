@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <algorithm>
 
 #include "blendpage.h"
 #include "brightnesspage.h"
@@ -26,6 +27,12 @@ Control *place(Control *control, const char *name, const QRect &geometry) {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     return control;
+}
+
+// A check box as wide as its design or as its caption needs in the platform font, whichever
+// is more, so that the caption is never cut off.
+void fitCaption(platform::CheckBox *box) {
+    box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 }
 
 void setRange(platform::HScrollBar *bar, int16_t min, int16_t max, int16_t largeChange,
@@ -89,10 +96,12 @@ void frmDemo::createControls() {
     picRot->setPicture(rotationSource);
     chkRotMask = place(new CheckBox(fraScreen[2]), "chkRotMask", twipsRect(240, 4680, 1215, 255));
     chkRotMask->setText(QStringLiteral("Mask Color"));
+    fitCaption(chkRotMask);
     chkRotMask->setValue(0);
     chkRotSmooth =
         place(new CheckBox(fraScreen[2]), "chkRotSmooth", twipsRect(1560, 4680, 1575, 255));
     chkRotSmooth->setText(QStringLiteral("Smooth rotate"));
+    fitCaption(chkRotSmooth);
     chkRotSmooth->setValue(0);
     HScroll3 = place(new HScrollBar(fraScreen[2]), "HScroll3", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll3, -3600, 3600, 500, 1, 0);
@@ -105,6 +114,7 @@ void frmDemo::createControls() {
     fraScreen[1]->setTitle(QStringLiteral("AlphaBlend"));
     Check1 = place(new CheckBox(fraScreen[1]), "Check1", twipsRect(240, 4680, 1575, 255));
     Check1->setText(QStringLiteral("Use MaskColor"));
+    fitCaption(Check1);
     Check1->setValue(1);
     picSchwan = place(new PictureBox(fraScreen[1]), "picSchwan", twipsRect(2880, 4680, 2670, 1860));
     picSchwan->setVisible(false);
@@ -136,8 +146,8 @@ void frmDemo::connectEvents() {
         context, pages::BlendPage::Centre{&BlendX, &BlendY},
         pages::BlendPage::Controls{picBlend, picSchwan, HScroll2, Check1, labAlpha});
     m_rotate = std::make_unique<pages::RotatePage>(
-        context, pages::RotatePage::Controls{picRotate, picRot, HScroll3, chkRotMask,
-                                             chkRotSmooth, labAngle});
+        context, pages::RotatePage::Controls{picRotate, picRot, HScroll3, chkRotMask, chkRotSmooth,
+                                             labAngle});
 }
 
 void frmDemo::Load() {

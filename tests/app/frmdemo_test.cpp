@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QIcon>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -101,11 +105,33 @@ TEST(frmDemoCreation, ControlsSitWhereTheTwipsTablePutsThem) {
         EXPECT_EQ(control->parentWidget()->objectName(), container);
         for (const int t : {row.left, row.top, row.width, row.height})
             ASSERT_EQ(t % 15, 0) << "not a whole pixel";
-        EXPECT_EQ(control->geometry(),
-                  QRect(row.left / 15, row.top / 15, row.width / 15, row.height / 15));
+        const QRect design(row.left / 15, row.top / 15, row.width / 15, row.height / 15);
+        if (qobject_cast<const QCheckBox *>(control) != nullptr) {
+            // Check boxes grow to their caption where the platform font needs more room.
+            EXPECT_EQ(control->pos(), design.topLeft());
+            EXPECT_EQ(control->height(), design.height());
+            EXPECT_EQ(control->width(), std::max(design.width(), control->sizeHint().width()));
+        } else {
+            EXPECT_EQ(control->geometry(), design);
+        }
         expectedOrder[container].push_back(QString::fromLatin1(row.name));
     }
     EXPECT_EQ(created, expectedOrder) << "controls missing, extra, or out of creation order";
+
+    // Every check box caption is shown whole, and "Mask Color" ends before "Smooth rotate".
+    for (const QCheckBox *box :
+         {static_cast<QCheckBox *>(form.chkRotMask), static_cast<QCheckBox *>(form.chkRotSmooth),
+          static_cast<QCheckBox *>(form.Check1)}) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const int needed = box->fontMetrics().horizontalAdvance(box->text());
+        EXPECT_GE(text.width(), needed) << box->objectName().toStdString() << " is cut off";
+        if (box == form.chkRotMask) {
+            EXPECT_LE(box->x() + text.left() + needed, form.chkRotSmooth->x());
+        }
+    }
 }
 
 TEST(frmDemoCreation, WindowHasTheDesignCaptionIconAndFixedSize) {
