@@ -57,8 +57,9 @@ int64_t ceilDiv(int64_t a, int64_t b) {
     return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
 
-// Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high.
-void clampRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi) {
+}  // namespace
+
+void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi) {
     if (step == 0) {
         if (start < low || start > high) hi = lo;
         return;
@@ -74,6 +75,8 @@ void clampRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &l
     lo = std::max(lo, first);
     hi = std::min(hi, last + 1);
 }
+
+namespace {
 
 // [first, last) of the integers n with centre n + 0.5 inside [centre − extent, centre +
 // extent], clamped to [0, limit].
@@ -151,8 +154,8 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         const int64_t u = std::llround((turn.c * dx - turn.s * dy + w / 2) * kOne) + bias;
         const int64_t v = std::llround((turn.s * dx + turn.c * dy + h / 2) * kOne) + bias;
         int64_t lo = 0, hi = x1 - x0;
-        clampRun(u, du, uLow, uHigh, lo, hi);
-        clampRun(v, dv, vLow, vHigh, lo, hi);
+        narrowRun(u, du, uLow, uHigh, lo, hi);
+        narrowRun(v, dv, vLow, vHigh, lo, hi);
         if (lo >= hi) continue;
         Run run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
                 int32_t(hi - lo),
@@ -163,8 +166,8 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         if (smooth) {
             // The part of the run with all four neighbours inside: floor(u) <= w − 2, etc.
             int64_t first = 0, end = run.count;
-            clampRun(run.u, du, 0, uHigh - kOneFixed, first, end);
-            clampRun(run.v, dv, 0, vHigh - kOneFixed, first, end);
+            narrowRun(run.u, du, 0, uHigh - kOneFixed, first, end);
+            narrowRun(run.v, dv, 0, vHigh - kOneFixed, first, end);
             if (first < end) {
                 run.interiorBegin = int32_t(first);
                 run.interiorEnd = int32_t(end);

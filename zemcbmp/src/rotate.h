@@ -76,6 +76,10 @@ void rotate_nearest_row_hwy(const Source &src, const Run &run);
 void rotate_smooth_row_hwy(const Source &src, const Run &run);
 inline constexpr Kernels kFastKernels{rotate_nearest_row_hwy, rotate_smooth_row_hwy};
 
+// Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high, exactly
+// (0 <= lo <= hi < 2^31, |start|, |low|, |high| < 2^62, |step| <= 2^32).
+void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi);
+
 // zem_rotate drawing its runs with the given kernels (tests run it with the reference).
 int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
                const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags);

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+// zem_rotate against the real-valued formula in double precision: smooth within 2 per channel,
+// nearest exact except where a coordinate lies within rounding of a pixel edge; the masked
+// smooth edge never blends toward the key; and the exact run bounds behind both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "guarded_image.h"
+#include "rotate.h"
+#include "rotate_support.h"
+#include "zemcbmp.h"
+
+namespace {
+
+using zemtest::channel;
+using zemtest::GuardedImage;
+using zemtest::Model;
+
+struct Scene {
+    int32_t sw, sh, dw, dh, cx, cy;
+    double degrees;
+    int32_t flags;
+    uint32_t key;
+};
+
+Scene randomScene(std::mt19937 &rng) {
+    Scene s;
+    s.sw = 1 + int32_t(rng() % 40);
+    s.sh = 1 + int32_t(rng() % 40);
+    s.dw = 1 + int32_t(rng() % 60);
+    s.dh = 1 + int32_t(rng() % 60);
+    s.cx = int32_t(rng() % (s.dw + 40)) - 20;
+    s.cy = int32_t(rng() % (s.dh + 40)) - 20;
+    s.degrees = std::uniform_real_distribution<double>(-360, 360)(rng);
+    s.flags = int32_t(rng());
+    s.key = rng() % 2 ? zemtest::kMagenta : uint32_t(rng()) & 0xFFFFFF;
+    return s;
+}
+
+::testing::Message describe(uint32_t seed, const Scene &s) {
+    return ::testing::Message() << "seed " << seed << ": src " << s.sw << "x" << s.sh << ", dst "
+                                << s.dw << "x" << s.dh << ", centre (" << s.cx << ", " << s.cy
+                                << "), " << s.degrees << " degrees, flags " << s.flags;
+}
+
+TEST(RotateModel, SmoothStaysWithinTwoOfTheRealValuedFormula) {
+    double worst = 0;
+    for (uint32_t seed = 0; seed < 400; ++seed) {
+        std::mt19937 rng(seed);
+        Scene s = randomScene(rng);
+        s.flags |= ZEM_ROTATE_SMOOTH;
+        SCOPED_TRACE(describe(seed, s));
+        GuardedImage src(s.sw, s.sh, 4), dst(s.dw, s.dh, 8), before(s.dw, s.dh);
+        src.fillRandom(rng);
+        if (s.flags & ZEM_ROTATE_MASK) zemtest::sprinkleKey(src, s.key, rng);
+        dst.fillRandom(rng);
+        zemtest::copyPixels(before, dst);
+        ASSERT_EQ(zem_rotate(dst.view(), s.cx, s.cy, src.view(), s.key, s.degrees, s.flags),
+                  ZEM_OK);
+        const Model model(s.degrees, s.cx, s.cy, src.image(), s.key, s.flags & ZEM_ROTATE_MASK);
+        for (int32_t y = 0; y < s.dh; ++y) {
+            for (int32_t x = 0; x < s.dw; ++x) {
+                double want[3];
+                model.smooth(src, x, y, before.pixel(x, y), want);
+                const uint32_t got = dst.pixel(x, y);
+                ASSERT_EQ(got >> 24, before.pixel(x, y) >> 24) << "X byte at " << x << ", " << y;
+                for (int c = 0; c < 3; ++c) {
+                    const double error = std::fabs(channel(got, c) - want[c]);
+                    worst = std::max(worst, error);
+                    ASSERT_LE(error, 2.0) << "channel " << c << " at " << x << ", " << y;
+                }
+            }
+        }
+        ASSERT_TRUE(dst.paddingIntact());
+    }
+    RecordProperty("worst_error", std::to_string(worst));
+    std::printf("largest smooth error against the model: %.4f\n", worst);
+}
+
+TEST(RotateModel, NearestMatchesTheFormulaAwayFromPixelEdges) {
+    int32_t nearEdge = 0;
+    for (uint32_t seed = 0; seed < 400; ++seed) {
+        std::mt19937 rng(seed);
+        Scene s = randomScene(rng);
+        s.flags &= ~ZEM_ROTATE_SMOOTH;
+        SCOPED_TRACE(describe(seed, s));
+        GuardedImage src(s.sw, s.sh, 4), dst(s.dw, s.dh, 8), before(s.dw, s.dh);
+        src.fillRandom(rng);
+        if (s.flags & ZEM_ROTATE_MASK) zemtest::sprinkleKey(src, s.key, rng);
+        dst.fillRandom(rng);
+        zemtest::copyPixels(before, dst);
+        ASSERT_EQ(zem_rotate(dst.view(), s.cx, s.cy, src.view(), s.key, s.degrees, s.flags),
+                  ZEM_OK);
+        const Model model(s.degrees, s.cx, s.cy, src.image(), s.key, s.flags & ZEM_ROTATE_MASK);
+        for (int32_t y = 0; y < s.dh; ++y) {
+            for (int32_t x = 0; x < s.dw; ++x) {
+                double u, v;
+                model.uv(x, y, u, v);
+                const double fu = std::floor(u), fv = std::floor(v);
+                uint32_t want = before.pixel(x, y);
+                if (model.counts(src, int64_t(fu), int64_t(fv)))
+                    want = (src.pixel(int32_t(fu), int32_t(fv)) & 0xFFFFFF) | (want & 0xFF000000);
+                if (dst.pixel(x, y) == want) continue;
+                // The 32.32 coordinates may round across a pixel edge within about 1e-6.
+                const bool edge =
+                    std::fabs(u - std::round(u)) < 1e-6 || std::fabs(v - std::round(v)) < 1e-6;
+                ASSERT_TRUE(edge) << "at " << x << ", " << y << " (u " << u << ", v " << v << ")";
+                ++nearEdge;
+            }
+        }
+    }
+    std::printf("pixels on a rounding edge: %d\n", nearEdge);
+}
+
+// A white square bordered by the key on a black destination: every mixed pixel is a weighted
+// mean of white and black, so B = G = R exactly; a blend toward magenta would lift R and B above
+// G. Without the mask the same scene must show that fringe, or the check proves nothing.
+int32_t fringePixels(double degrees, int32_t flags, int32_t &mixedPixels) {
+    GuardedImage src(24, 20, 0), dst(48, 44, 0);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 24; ++x) {
+            const bool inner = x >= 4 && x < 20 && y >= 4 && y < 16;
+            src.setPixel(x, y, inner ? 0x00FFFFFF : zemtest::kMagentaPixel);
+        }
+    for (int32_t y = 0; y < 44; ++y)
+        for (int32_t x = 0; x < 48; ++x) dst.setPixel(x, y, 0xFF000000);
+    EXPECT_EQ(zem_rotate(dst.view(), 24, 22, src.view(), zemtest::kMagenta, degrees, flags),
+              ZEM_OK);
+    int32_t fringe = 0;
+    mixedPixels = 0;
+    for (int32_t y = 0; y < 44; ++y)
+        for (int32_t x = 0; x < 48; ++x) {
+            const uint32_t p = dst.pixel(x, y);
+            const int b = channel(p, 0), g = channel(p, 1), r = channel(p, 2);
+            if (g > 0 && g < 255) ++mixedPixels;
+            if (b != g || r != g) ++fringe;
+        }
+    return fringe;
+}
+
+TEST(RotateModel, MaskedSmoothEdgesCarryNoKeyColour) {
+    for (double degrees : {0.5, 17.0, 30.0, 45.0, 89.9, 133.3, -71.0}) {
+        SCOPED_TRACE(degrees);
+        int32_t mixed = 0;
+        EXPECT_EQ(fringePixels(degrees, ZEM_ROTATE_MASK | ZEM_ROTATE_SMOOTH, mixed), 0);
+        EXPECT_GT(mixed, 0) << "the edges should be antialiased";
+        int32_t unused = 0;
+        EXPECT_GT(fringePixels(degrees, ZEM_ROTATE_SMOOTH, unused), 0)
+            << "unmasked, the key is drawn and must show";
+    }
+}
+
+TEST(RotateModel, MaskedNearestNeverDrawsTheKey) {
+    std::mt19937 rng(11);
+    GuardedImage src(37, 23, 0), dst(64, 64, 0);
+    src.fillRandom(rng);
+    zemtest::sprinkleKey(src, zemtest::kMagenta, rng);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) dst.setPixel(x, y, 0);
+    ASSERT_EQ(zem_rotate(dst.view(), 32, 32, src.view(), zemtest::kMagenta, 30.0, ZEM_ROTATE_MASK),
+              ZEM_OK);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            ASSERT_NE(dst.pixel(x, y) & 0xFFFFFF, zemtest::kMagentaPixel) << x << ", " << y;
+}
+
+// The run bounds are exact integer arithmetic; compare them with counting.
+TEST(RotateRuns, NarrowRunKeepsExactlyTheIndicesInRange) {
+    std::mt19937_64 rng(5);
+    const int64_t one = int64_t(1) << 32;
+    const int64_t steps[] = {0, 1, -1, one, -one, one - 1, -(one - 1), 3719550787, -1794967296};
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t step = i < 9 ? steps[i] : int64_t(rng() % (2 * one + 1)) - one;
+        const int64_t hiIndex = int64_t(rng() % 200);
+        const int64_t loIndex = int64_t(rng() % (hiIndex + 1));
+        const int64_t start = int64_t(rng() % (400 * one)) - 200 * one;
+        const int64_t low = int64_t(rng() % (200 * one)) - 100 * one;
+        const int64_t high = low + int64_t(rng() % (200 * one));
+        int64_t lo = loIndex, hi = hiIndex;
+        zem::rotate::narrowRun(start, step, low, high, lo, hi);
+        int64_t wantLo = hiIndex, wantHi = hiIndex;
+        bool seen = false;
+        for (int64_t k = loIndex; k < hiIndex; ++k) {
+            const int64_t c = start + k * step;
+            if (c < low || c > high) continue;
+            if (!seen) wantLo = k;
+            wantHi = k + 1;
+            seen = true;
+        }
+        SCOPED_TRACE(::testing::Message()
+                     << "start " << start << ", step " << step << ", [" << low << ", " << high
+                     << "], indices [" << loIndex << ", " << hiIndex << ")");
+        if (!seen) {
+            ASSERT_GE(lo, hi);
+        } else {
+            ASSERT_EQ(lo, wantLo);
+            ASSERT_EQ(hi, wantHi);
+        }
+    }
+}
+
+TEST(RotateRuns, NarrowRunHandlesExtremeMagnitudes) {
+    const int64_t big = int64_t(1) << 61, one = int64_t(1) << 32;
+    struct Case {
+        int64_t start, step, low, high, lo, hi, wantLo, wantHi;
+    } cases[] = {
+        {-big, one, 0, one - 1, 0, 1000, 1000, 1000},  // never reaches the range
+        {big, -one, 0, one - 1, 0, 1000, 1000, 1000},
+        {-5 * one, one, 0, one - 1, 0, 1000, 5, 6},  // one index lands inside
+        {-5 * one, one, 0, 3 * one - 1, 0, 1000, 5, 8},
+        {7 * one - 1, -one, 0, 3 * one - 1, 0, 1000, 4, 7},
+        {0, 0, 0, 0, 3, 9, 3, 9},   // constant and inside
+        {1, 0, 0, 0, 3, 9, 9, 9},   // constant and outside
+        {-1, 1, 0, 0, 0, 5, 1, 2},  // the smallest step
+    };
+    for (const Case &c : cases) {
+        int64_t lo = c.lo, hi = c.hi;
+        zem::rotate::narrowRun(c.start, c.step, c.low, c.high, lo, hi);
+        if (c.wantLo >= c.wantHi) {
+            EXPECT_GE(lo, hi) << c.start << " " << c.step;
+        } else {
+            EXPECT_EQ(lo, c.wantLo) << c.start << " " << c.step;
+            EXPECT_EQ(hi, c.wantHi) << c.start << " " << c.step;
+        }
+    }
+}
+
+}  // namespace
