@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// ZemRotate with live, destroyed, foreign, zero and wrong-kind handles, DCs without a (live)
+// bitmap and any 16-bit flags: valid calls must do what zem_rotate does on the same images,
+// every other call must return ZEM_E_HANDLE and change nothing.
+#include <limits>
+
+#include "handle_world.h"
+
+using zemfuzz::HandleWorld;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    zemfuzz::Input in(data, size);
+    HandleWorld world(in);
+    for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
+        const uint32_t dstDc = world.pick(in, HandleWorld::Dc);
+        const uint32_t srcDc = world.pick(in, HandleWorld::Dc);
+        const uint32_t srcBitmap = world.pick(in, HandleWorld::Bitmap);
+        const int32_t cx = in.coordinate(30), cy = in.coordinate(25);
+        const uint32_t key = in.u32();
+        const uint8_t angleMode = in.byte();
+        const double degrees = angleMode % 16 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                                   : (int32_t(in.below(7201)) - 3600) / 10.0;
+        const auto flags = int16_t(in.u16());
+
+        const uint32_t dstBitmap = world.selected(dstDc);
+        const bool handles = dstBitmap != 0 && world.isDc(srcDc) && world.isBitmap(srcBitmap);
+        auto want = std::make_pair(int32_t(ZEM_E_HANDLE), world.pixels());
+        if (handles)
+            want = world.onCopies({dstBitmap, srcBitmap}, [&](auto &images) {
+                return zem_rotate(&images[dstBitmap], cx, cy, &images[srcBitmap], key, degrees,
+                                  flags);
+            });
+
+        const int32_t status = ZemRotate(dstDc, cx, cy, srcDc, srcBitmap, key, degrees, flags);
+        if (status != want.first) zemfuzz::fail(zem_status_text(status), "ZemRotate status");
+        if (world.pixels() != want.second) zemfuzz::fail("pixels differ", "ZemRotate");
+        world.change(in);
+    }
+    return 0;
+}

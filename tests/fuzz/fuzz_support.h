@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// Shared pieces of the fuzz targets: reading parameters from the input's leading bytes,
+// guarded memory to carve images from, and running a call once per SIMD target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "guarded_image.h"
+#include "hwy/highway.h"
+#include "zemcbmp.h"
+
+namespace zemfuzz {
+
+// Parameters come from the front of the input, one field after another; past the end every
+// field reads as 0. Pixels come from whatever the parameters left over, repeated as needed.
+class Input {
+public:
+    Input(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+
+    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    uint16_t u16() { return uint16_t(byte() | byte() << 8); }
+    uint32_t u32() { return uint32_t(u16()) | uint32_t(u16()) << 16; }
+    uint64_t u64() { return uint64_t(u32()) | uint64_t(u32()) << 32; }
+    // A value in [0, n), n >= 1.
+    uint32_t below(uint32_t n) { return n <= 256 ? byte() % n : u16() % n; }
+
+    // Coordinates: mostly near the images, sometimes at the ends of the int32 range.
+    int32_t coordinate(int32_t near) {
+        const uint8_t mode = byte();
+        const int32_t small = int32_t(below(2 * uint32_t(near) + 1)) - near;
+        switch (mode % 8) {
+            case 0:
+                return std::numeric_limits<int32_t>::min() + int32_t(below(64));
+            case 1:
+                return std::numeric_limits<int32_t>::max() - int32_t(below(64));
+            case 2:
+                return int32_t(u32());
+            default:
+                return small;
+        }
+    }
+
+    // Fills `out` with the bytes after the parameters.
+    void fill(uint8_t *out, size_t n) {
+        const size_t left = m_size - m_pos;
+        for (size_t i = 0; i < n; ++i) out[i] = left ? m_data[m_pos + i % left] : uint8_t(i * 37);
+    }
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+[[noreturn]] inline void fail(const char *what, const char *target) {
+    std::fprintf(stderr, "zemfuzz: %s (target %s)\n", what, target);
+    std::abort();
+}
+
+// Bytes between inaccessible pages: the last byte ends at the rear guard page, so an access
+// past the end faults at once.
+class Arena {
+public:
+    explicit Arena(size_t bytes) : m_guarded(int32_t((bytes + 3) / 4), 1), m_bytes(bytes) {}
+    uint8_t *data() const { return m_guarded.image().pixels + (4 * ((m_bytes + 3) / 4) - m_bytes); }
+    size_t size() const { return m_bytes; }
+    std::vector<uint8_t> save() const { return {data(), data() + m_bytes}; }
+    void restore(const std::vector<uint8_t> &bytes) const {
+        if (m_bytes) std::memcpy(data(), bytes.data(), m_bytes);
+    }
+    bool equals(const std::vector<uint8_t> &bytes) const {
+        return m_bytes == 0 || std::memcmp(data(), bytes.data(), m_bytes) == 0;
+    }
+
+private:
+    zemtest::GuardedImage m_guarded;
+    size_t m_bytes;
+};
+
+// Bytes a valid image spans, the library's rule: (height − 1) × stride + 4 × width.
+inline size_t spanOf(int32_t width, int32_t height, int32_t stride) {
+    return width == 0 || height == 0 ? 0 : size_t(height - 1) * size_t(stride) + 4 * size_t(width);
+}
+
+// Whether an image view is valid by the header's rules (sizes the fuzzers make never
+// overflow, so that rule cannot fail here).
+inline bool valid(const ZemImage &img) {
+    if (img.width < 0 || img.height < 0 || img.stride < 0) return false;
+    if (int64_t(img.stride) < 4 * int64_t(img.width)) return false;
+    return img.width == 0 || img.height == 0 || img.pixels != nullptr;
+}
+
+// Geometry of one image from the input: small sizes around the SIMD widths, padded and odd
+// strides, and now and then a view that breaks a rule (negative size, short stride, NULL).
+struct Shape {
+    int32_t width, height, stride;
+    bool nullPixels;
+    size_t bytes() const {
+        return width < 0 || height < 0 || stride < 4 * int64_t(width)
+                   ? 0
+                   : spanOf(width, height, stride);
+    }
+};
+
+inline Shape readShape(Input &in, int32_t maxWidth, int32_t maxHeight) {
+    Shape s{};
+    const uint8_t mode = in.byte();
+    s.width = int32_t(in.below(uint32_t(maxWidth) + 1));
+    s.height = int32_t(in.below(uint32_t(maxHeight) + 1));
+    s.stride = 4 * s.width + int32_t(in.below(16));
+    switch (mode % 32) {
+        case 0:
+            s.width = -1 - int32_t(in.below(4));
+            break;
+        case 1:
+            s.height = std::numeric_limits<int32_t>::min() + int32_t(in.below(4));
+            break;
+        case 2:
+            s.stride = 4 * s.width - 1 - int32_t(in.below(4));
+            break;
+        case 3:
+            s.nullPixels = true;
+            break;
+        case 4:  // a large but valid width with a single row
+            s.width = 1000 + int32_t(in.below(200));
+            s.height = 1;
+            s.stride = 4 * s.width;
+            break;
+        case 5:  // empty, with a huge other side
+            s.width = 0;
+            s.height = std::numeric_limits<int32_t>::max();
+            break;
+        case 6:
+            s.width = 500000000;
+            s.height = 0;
+            s.stride = 4 * s.width;
+            break;
+        default:
+            break;
+    }
+    return s;
+}
+
+inline ZemImage viewAt(uint8_t *pixels, const Shape &s) {
+    return ZemImage{s.nullPixels ? nullptr : pixels, s.width, s.height, s.stride};
+}
+
+// Runs `call` once per SIMD target compiled into the library that this CPU supports, with
+// dispatch restricted to that target; `call` gets the target's name.
+template <class Call>
+void forEachTarget(Call &&call) {
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        call(hwy::TargetName(target));
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+}  // namespace zemfuzz

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// A small population of bitmaps and drawing contexts for the handle fuzz targets, with a
+// record of what is alive and selected, so a target knows which handles the library must
+// accept and what the call must do.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "zemcbmp.h"
+#include "zemgfx.h"
+
+namespace zemfuzz {
+
+class HandleWorld {
+public:
+    explicit HandleWorld(Input &in) {
+        const uint32_t bitmaps = 1 + in.below(4), dcs = 1 + in.below(3);
+        for (uint32_t i = 0; i < bitmaps; ++i) createBitmap(in);
+        for (uint32_t i = 0; i < dcs; ++i) {
+            gfx_handle dc = 0;
+            if (gfx_dc_create(&dc) != GFX_OK) continue;
+            m_dcs[dc] = 0;
+            select(in, dc);
+        }
+        change(in);
+    }
+    HandleWorld(const HandleWorld &) = delete;
+    HandleWorld &operator=(const HandleWorld &) = delete;
+    ~HandleWorld() {
+        for (const auto &[dc, selected] : m_dcs) gfx_dc_destroy(dc);
+        for (const auto &[bitmap, view] : m_bitmaps) gfx_bitmap_destroy(bitmap);
+    }
+
+    // Between calls: create, destroy (also a selected bitmap) or reselect something.
+    void change(Input &in) {
+        for (uint32_t n = in.below(3); n > 0; --n) {
+            switch (in.byte() % 4) {
+                case 0:
+                    createBitmap(in);
+                    break;
+                case 1:
+                    if (!m_bitmaps.empty()) destroyBitmap(nth(m_bitmaps, in.byte()));
+                    break;
+                case 2:
+                    if (!m_dcs.empty()) destroyDc(nth(m_dcs, in.byte()));
+                    break;
+                default:
+                    if (!m_dcs.empty()) select(in, nth(m_dcs, in.byte()));
+                    break;
+            }
+        }
+    }
+
+    enum Kind { Bitmap, Dc };
+    // A handle for an argument of the given kind: mostly a live one, otherwise a destroyed
+    // one, 0, one of the other kind, or any 32-bit value.
+    uint32_t pick(Input &in, Kind kind) {
+        const uint8_t mode = in.byte();
+        const bool wantBitmap = (kind == Bitmap) != (mode % 8 == 2);  // 2: the other kind
+        switch (mode % 8) {
+            case 0:
+                return 0;
+            case 1:
+                return m_dead.empty() ? 0 : m_dead[mode / 8 % m_dead.size()];
+            case 3:
+                return in.u32();
+            default:
+                if (wantBitmap) return m_bitmaps.empty() ? 0 : nth(m_bitmaps, mode / 8);
+                return m_dcs.empty() ? 0 : nth(m_dcs, mode / 8);
+        }
+    }
+
+    bool isBitmap(uint32_t h) const { return m_bitmaps.count(h) != 0; }
+    bool isDc(uint32_t h) const { return m_dcs.count(h) != 0; }
+    // The live bitmap selected into a live DC, else 0.
+    uint32_t selected(uint32_t dc) const {
+        const auto it = m_dcs.find(dc);
+        return it != m_dcs.end() && isBitmap(it->second) ? it->second : 0;
+    }
+    ZemImage image(uint32_t bitmap) const {
+        const gfx_bitmap_view &v = m_bitmaps.at(bitmap);
+        return ZemImage{v.pixels, v.width, v.height, v.stride};
+    }
+
+    // Every live bitmap's bytes.
+    std::map<uint32_t, std::vector<uint8_t>> pixels() const {
+        std::map<uint32_t, std::vector<uint8_t>> out;
+        for (const auto &[h, v] : m_bitmaps)
+            out[h].assign(v.pixels, v.pixels + size_t(v.height) * size_t(v.stride));
+        return out;
+    }
+
+    // Runs `call` on copies of the given bitmaps' images (the same copy when a handle repeats)
+    // and returns its status with every live bitmap's bytes as the copies left them.
+    template <class Call>
+    std::pair<int32_t, std::map<uint32_t, std::vector<uint8_t>>> onCopies(
+        std::initializer_list<uint32_t> used, Call &&call) const {
+        auto bytes = pixels();
+        std::map<uint32_t, ZemImage> images;
+        for (const uint32_t h : used) {
+            ZemImage img = image(h);
+            img.pixels = bytes.at(h).data();
+            images[h] = img;
+        }
+        const int32_t status = call(images);
+        return {status, bytes};
+    }
+
+private:
+    template <class Map>
+    static gfx_handle nth(const Map &map, uint32_t n) {
+        auto it = map.begin();
+        std::advance(it, n % map.size());
+        return it->first;
+    }
+
+    void createBitmap(Input &in) {
+        const int32_t w = 1 + int32_t(in.below(24)), h = 1 + int32_t(in.below(20));
+        gfx_handle bitmap = 0;
+        if (gfx_bitmap_create(w, h, &bitmap) != GFX_OK) return;
+        gfx_bitmap_view view{};
+        gfx_lease *lease = nullptr;
+        if (gfx_bitmap_acquire(bitmap, &view, &lease) != GFX_OK)
+            fail("a new bitmap cannot be acquired", "handle table");
+        // The lease is let go at once: nothing destroys the bitmap while the world knows it.
+        gfx_release(lease);
+        in.fill(view.pixels, size_t(view.height) * size_t(view.stride));
+        m_bitmaps[bitmap] = view;
+    }
+
+    void select(Input &in, gfx_handle dc) {
+        if (m_bitmaps.empty() || in.byte() % 4 == 0) return;  // sometimes none
+        const gfx_handle bitmap = nth(m_bitmaps, in.byte());
+        if (gfx_dc_select(dc, bitmap, nullptr) == GFX_OK) m_dcs[dc] = bitmap;
+    }
+
+    void destroyBitmap(gfx_handle h) {
+        if (gfx_bitmap_destroy(h) != GFX_OK)
+            fail("a live bitmap cannot be destroyed", "handle table");
+        m_bitmaps.erase(h);
+        m_dead.push_back(h);
+    }
+    void destroyDc(gfx_handle h) {
+        if (gfx_dc_destroy(h) != GFX_OK) fail("a live DC cannot be destroyed", "handle table");
+        m_dcs.erase(h);
+        m_dead.push_back(h);
+    }
+
+    std::map<gfx_handle, gfx_bitmap_view> m_bitmaps;
+    std::map<gfx_handle, gfx_handle> m_dcs;  // DC -> selected bitmap (which may be gone)
+    std::vector<gfx_handle> m_dead;          // destroyed handles of either kind
+};
+
+}  // namespace zemfuzz
