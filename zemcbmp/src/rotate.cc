@@ -181,7 +181,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
 }  // namespace zem::rotate
 
 extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
-                              uint32_t mask_colour, double degrees, int32_t flags) {
+                              uint32_t mask_colour, double degrees, int32_t flags) ZEM_NOEXCEPT {
     return zem::rotate::rotate(zem::rotate::kFastKernels, dst, cx, cy, src, mask_colour, degrees,
                                flags);
 }
