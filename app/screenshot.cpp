@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // zemcbmp-screenshot DIR: writes the window right after start-up (DIR/window.png) and each of
-// its pages brought to the front by its button (DIR/page-brightness.png, page-alphablend.png,
-// page-rotate.png). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// its pages brought to the front by its button and set through its controls to show its
+// effect (DIR/page-brightness.png at level 48, page-alphablend.png as started,
+// page-rotate.png at 30°, masked and smoothed). Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <array>
 #include <cstdio>
 
+#include "checkbox.h"
 #include "frmdemo.h"
+#include "hscrollbar.h"
 #include "optionbutton.h"
 
 namespace {
@@ -40,6 +44,10 @@ int main(int argc, char *argv[]) {
     QCoreApplication::processEvents();
     bool ok = save(form, dir, QStringLiteral("window.png"));
 
+    form.HScroll1->setValue(48);
+    form.HScroll3->setValue(300);
+    form.chkRotMask->setValue(1);
+    form.chkRotSmooth->setValue(1);
     const std::array<const char *, 3> pages{"brightness", "alphablend", "rotate"};
     for (size_t i = 0; i < pages.size(); ++i) {
         form.optMenu[i]->click();
