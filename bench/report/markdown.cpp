@@ -42,9 +42,10 @@ QString roleNote(Role role) {
 
 const char kMethod[] = R"(## How it is measured
 
-- One run of `zem-bench` (`bench/`) measures every row, each group's rows one after
-  another, with Google Benchmark: %REPS% repetitions, the median of the wall time of one
-  call. "Spread" is the coefficient of variation over the repetitions. (Debian's Google
+- One run of `zem-bench` (`bench/`) measures every row with Google Benchmark: %REPS%
+  repetitions of each, run in random order across all rows (so a busy spell of the machine
+  spreads over every row), and the median of the wall time of one call. "Spread" is the
+  coefficient of variation over the repetitions: how noisy the machine was. (Debian's Google
   Benchmark library calls itself a debug build; that concerns its bookkeeping between timed
   batches, not the timed loop, which is compiled into the Release benchmark.)
 - Single-threaded: OpenCV gets `cv::setNumThreads(1)` (this OpenCV is built on TBB, where
