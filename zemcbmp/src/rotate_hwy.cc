@@ -82,9 +82,9 @@ void nearestRow(const Source &src, const Run &run) {
     const auto *base = reinterpret_cast<const uint32_t *>(src.pixels);
     const auto stride = hn::Set(di, int32_t(src.stride));
     const auto colour = hn::Set(d, kColourBits), key = hn::Set(d, src.key);
+    if (run.count < n) return rotate_nearest_row_ref(src, run);
     Coordinate u(run.u, run.du, *src.uSteps), v(run.v, run.dv, *src.vSteps);
-    int32_t i = 0;
-    for (; i + n <= run.count; i += n) {
+    const auto draw = [&](int32_t i) {
         uint8_t *out = run.dst + 4 * ptrdiff_t(i);
         // Runs keep (floor u, floor v) inside the source, so the offsets are in the span.
         const auto offset = hn::Add(hn::Mul(v.whole(), stride), hn::ShiftLeft<2>(u.whole()));
@@ -93,10 +93,21 @@ void nearestRow(const Source &src, const Run &run) {
         auto p = hn::Or(s, hn::AndNot(colour, dp));
         if (kMask) p = hn::IfThenElse(hn::Eq(s, key), dp, p);
         storePixels(p, out);
+    };
+    int32_t i = 0;
+    for (; i + n <= run.count; i += n) {
+        draw(i);
         u.advance();
         v.advance();
     }
-    rotate_nearest_row_ref(src, part(run, i, run.count - i));
+    // The rest as one vector ending at the run's end: drawing a pixel twice writes the same
+    // value (its X byte and, where masked, its whole value are kept), so the overlap is exact.
+    if (i < run.count) {
+        i = run.count - n;
+        u = Coordinate(run.u + i * run.du, run.du, *src.uSteps);
+        v = Coordinate(run.v + i * run.dv, run.dv, *src.vSteps);
+        draw(i);
+    }
 }
 
 // a + round((b − a)·w / 32768) for a, b = 128 × channel, w = 128 × weight: one step of the
@@ -243,10 +254,11 @@ void smoothRow(const Source &src, const Run &run) {
     // the lanes it shares with the others come out the same, so storing it last is exact.
     const int32_t last = run.count - n;
     const VU32 lastDp = loadPixels(at(last));
-    const VU32 tail = kernel.template mix<false>(
-        kernel.border(Coordinate(run.u + last * run.du, run.du, *src.uSteps),
-                      Coordinate(run.v + last * run.dv, run.dv, *src.vSteps), lastDp),
-        lastDp);
+    const Coordinate lastU(run.u + last * run.du, run.du, *src.uSteps);
+    const Coordinate lastV(run.v + last * run.dv, run.dv, *src.vSteps);
+    const VU32 tail = last >= run.interiorBegin && run.count <= run.interiorEnd
+                          ? kernel.template mix<true>(kernel.interior(lastU, lastV), lastDp)
+                          : kernel.template mix<false>(kernel.border(lastU, lastV, lastDp), lastDp);
     Coordinate u(run.u, run.du, *src.uSteps), v(run.v, run.dv, *src.vSteps);
     int32_t i = 0;
     const auto border = [&] {
