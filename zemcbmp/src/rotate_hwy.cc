@@ -225,6 +225,19 @@ private:
     // The pixels at byte offsets `offset` and `offset` + 4 (one 64-bit gather per half), as
     // first and second.
     void pair(VI32 offset, VU32 &first, VU32 &second) const {
+#if HWY_TARGET == HWY_AVX2
+        // Gathering lanes {0, 1, 4, 5} and {2, 3, 6, 7} straight from 32-bit offsets lets one
+        // in-lane shuffle per output put the pairs back in order.
+        const auto *base = reinterpret_cast<const long long *>(m_base);
+        const __m256i a = _mm256_i32gather_epi64(
+            base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x08)), 1);
+        const __m256i b = _mm256_i32gather_epi64(
+            base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x0D)), 1);
+        first = VU32{_mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88))};
+        second = VU32{_mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD))};
+#else
         const DU32 d;
         const hn::Half<DI32> dh;
         const hn::Repartition<uint64_t, DU32> d64;
@@ -235,6 +248,7 @@ private:
             d, hn::GatherOffset(d64, m_base, hn::PromoteTo(di64, hn::UpperHalf(dh, offset))));
         first = hn::ConcatEven(d, hi, lo);
         second = hn::ConcatOdd(d, hi, lo);
+#endif
     }
 
     const uint64_t *m_base;
