@@ -161,7 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The checks are shared with the fast path, so hold them to the header here.
     const bool validImages = zemfuzz::valid(dst) && zemfuzz::valid(src);
     if (!validImages && expected == ZEM_OK) zemfuzz::fail("accepted an invalid image", "reference");
-    if (validImages && expected != (std::isfinite(degrees) ? ZEM_OK : ZEM_E_ANGLE))
+    // Sources are limited to 2^28 - 1 pixels a side, empty ones included.
+    const bool sourceTooLarge = src.width > (1 << 28) - 1 || src.height > (1 << 28) - 1;
+    const int32_t wanted = !std::isfinite(degrees) ? ZEM_E_ANGLE
+                           : sourceTooLarge        ? ZEM_E_GEOMETRY
+                                                   : ZEM_OK;
+    if (validImages && expected != wanted)
         zemfuzz::fail(zem_status_text(expected), "reference, valid images");
     if (canDraw && expected == ZEM_OK)
         checkFormula(dst, dstBefore, src, srcBefore, cx, cy, key, degrees, flags, in);
