@@ -47,17 +47,28 @@ Scene randomScene(std::mt19937 &rng) {
                                 << "), " << s.degrees << " degrees, flags " << s.flags;
 }
 
+void blackOrWhite(GuardedImage &img, std::mt19937 &rng) {
+    for (int32_t y = 0; y < img.image().height; ++y)
+        for (int32_t x = 0; x < img.image().width; ++x)
+            img.setPixel(x, y, (rng() & 0xFF000000) | (rng() % 2 ? 0xFFFFFF : 0));
+}
+
 TEST(RotateModel, SmoothStaysWithinTwoOfTheRealValuedFormula) {
     double worst = 0;
-    for (uint32_t seed = 0; seed < 400; ++seed) {
+    for (uint32_t seed = 0; seed < 1000; ++seed) {
         std::mt19937 rng(seed);
         Scene s = randomScene(rng);
         s.flags |= ZEM_ROTATE_SMOOTH;
         SCOPED_TRACE(describe(seed, s));
         GuardedImage src(s.sw, s.sh, 4), dst(s.dw, s.dh, 8), before(s.dw, s.dh);
         src.fillRandom(rng);
-        if (s.flags & ZEM_ROTATE_MASK) zemtest::sprinkleKey(src, s.key, rng);
         dst.fillRandom(rng);
+        if (seed % 2) {
+            // Black and white only: the steepest gradients, where weight rounding shows most.
+            blackOrWhite(src, rng);
+            blackOrWhite(dst, rng);
+        }
+        if (s.flags & ZEM_ROTATE_MASK) zemtest::sprinkleKey(src, s.key, rng);
         zemtest::copyPixels(before, dst);
         ASSERT_EQ(zem_rotate(dst.view(), s.cx, s.cy, src.view(), s.key, s.degrees, s.flags),
                   ZEM_OK);
