@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SIMD rotation kernels, compiled once per target and dispatched at run time. They write the
-// same bytes as the reference kernels (rotate_ref.cc), which also draw the last few pixels of
-// a run.
+// same bytes as the reference kernels (rotate_ref.cc), which draw the runs shorter than a
+// vector.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "rotate_hwy.cc"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
