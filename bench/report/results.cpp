@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
+#include <tuple>
 
 namespace report {
 namespace {
@@ -93,6 +95,23 @@ bool Results::load(const QString &path, QString *error) {
         *error = QStringLiteral("no aggregate results (run with --benchmark_repetitions)");
         return false;
     }
+    // Interleaved repetitions leave the rows in random order: put them back in the page's.
+    static const QStringList groups = {
+        QStringLiteral("brightness_pos"), QStringLiteral("brightness_neg"),
+        QStringLiteral("blend_key"),      QStringLiteral("blend"),
+        QStringLiteral("rotate_nearest"), QStringLiteral("rotate_nearest_mask"),
+        QStringLiteral("rotate_smooth"),  QStringLiteral("rotate_smooth_mask")};
+    static const QStringList sizes = {QStringLiteral("demo"), QStringLiteral("4k")};
+    auto rank = [](const QStringList &order, const QString &key) {
+        const qsizetype i = order.indexOf(key);
+        return i < 0 ? order.size() : i;
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
+        return std::tuple(rank(groups, a.group), a.group, rank(sizes, a.size), a.size, int(a.role),
+                          a.library(), a.name) < std::tuple(rank(groups, b.group), b.group,
+                                                            rank(sizes, b.size), b.size,
+                                                            int(b.role), b.library(), b.name);
+    });
     return true;
 }
 
