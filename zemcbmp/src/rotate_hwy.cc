@@ -68,12 +68,6 @@ private:
 VU32 loadPixels(const uint8_t *p) { return hn::BitCast(DU32(), hn::LoadU(DU8(), p)); }
 void storePixels(VU32 v, uint8_t *p) { hn::StoreU(hn::BitCast(DU8(), v), DU8(), p); }
 
-// Pixels [from, from + count) of a run.
-Run part(const Run &run, int32_t from, int32_t count) {
-    return {run.dst + 4 * ptrdiff_t(from), count,  run.u + from * run.du,
-            run.v + from * run.dv,         run.du, run.dv};
-}
-
 template <bool kMask>
 void nearestRow(const Source &src, const Run &run) {
     const DU32 d;
