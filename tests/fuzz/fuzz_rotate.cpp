@@ -161,8 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The checks are shared with the fast path, so hold them to the header here.
     const bool validImages = zemfuzz::valid(dst) && zemfuzz::valid(src);
     if (!validImages && expected == ZEM_OK) zemfuzz::fail("accepted an invalid image", "reference");
-    // Sources are limited to 2^28 - 1 pixels a side, empty ones included.
-    const bool sourceTooLarge = src.width > (1 << 28) - 1 || src.height > (1 << 28) - 1;
+    // Sources with pixels are limited to 2^28 - 1 pixels a side; empty images never are.
+    const bool empty = dst.width == 0 || dst.height == 0 || src.width == 0 || src.height == 0;
+    const bool sourceTooLarge = !empty && (src.width > (1 << 28) - 1 || src.height > (1 << 28) - 1);
     const int32_t wanted = !std::isfinite(degrees) ? ZEM_E_ANGLE
                            : sourceTooLarge        ? ZEM_E_GEOMETRY
                                                    : ZEM_OK;

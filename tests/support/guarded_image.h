@@ -62,6 +62,7 @@ public:
 
     // True when no byte of row padding changed.
     bool paddingIntact() const {
+        if (m_image.width == 0 || m_image.height == 0) return true;  // nothing is mapped
         for (int32_t y = 0; y + 1 < m_image.height; ++y)
             for (int32_t i = 4 * m_image.width; i < m_image.stride; ++i)
                 if (row(y)[i] != kPadding) return false;

@@ -122,7 +122,7 @@ ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const Ze
  *     mid = top + floor(((bot − top)·fy + 128) / 256),  dst = floor((mid + 64) / 128),
  * within 2 of the formula above (bound 1.51, from the 1/512 weight rounding and 0.51 of
  * rounding). Only the rotated source's bounding box in dst is visited; any cx, cy. The X byte
- * of dst is kept. Any finite angle; sources up to 2^28 − 1 pixels a side.
+ * of dst is kept. Any finite angle; sources with pixels up to 2^28 − 1 pixels a side.
  * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY (also for a larger source), ZEM_E_ANGLE (NaN or
  * infinite), ZEM_E_NO_MEMORY (the copy of an overlapping source failed).
  */

@@ -93,8 +93,9 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     if (int32_t status = zem::check(dst); status != ZEM_OK) return status;
     if (int32_t status = zem::check(src); status != ZEM_OK) return status;
     if (!std::isfinite(degrees)) return ZEM_E_ANGLE;
-    if (src->width > kMaxSourceSide || src->height > kMaxSourceSide) return ZEM_E_GEOMETRY;
+    // Empty images are valid whatever their other side; only a source with pixels is limited.
     if (dst->width == 0 || dst->height == 0 || src->width == 0 || src->height == 0) return ZEM_OK;
+    if (src->width > kMaxSourceSide || src->height > kMaxSourceSide) return ZEM_E_GEOMETRY;
 
     const Turn turn = reduce(degrees);
     // A quarter turn samples pixel centres exactly (or, for an odd side, pixel edges), so it is

@@ -376,7 +376,12 @@ TEST(Rotate, EmptyImagesSucceedWithoutTouchingPixels) {
     std::mt19937 rng(2);
     dst.fillRandom(rng);
     copyPixels(before, dst);
-    const ZemImage emptySources[] = {{nullptr, 0, 0, 0}, {nullptr, 0, 7, 0}, {nullptr, 7, 0, 28}};
+    // The last two are wider and taller than a source with pixels may be.
+    const ZemImage emptySources[] = {{nullptr, 0, 0, 0},
+                                     {nullptr, 0, 7, 0},
+                                     {nullptr, 7, 0, 28},
+                                     {nullptr, 500000000, 0, 2000000000},
+                                     {nullptr, 0, INT32_MAX, 0}};
     for (const ZemImage &s : emptySources)
         EXPECT_EQ(zem_rotate(dst.view(), 2, 2, &s, kMagenta, 45.0, 3), ZEM_OK);
     GuardedImage src(3, 3);
