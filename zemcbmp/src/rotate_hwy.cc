@@ -115,11 +115,14 @@ struct Neighbours {
     VI16 wx, wy;
 };
 
-template <bool kMask>
+// kLoads: read the neighbours with plain loads rather than gathers (see pairs()).
+template <bool kMask, bool kLoads>
 class SmoothKernel {
 public:
     explicit SmoothKernel(const Source &src)
-        : m_base(reinterpret_cast<const uint64_t *>(src.pixels)),
+        : m_bytes(src.pixels),
+          m_rowBytes(src.stride),
+          m_base(reinterpret_cast<const uint64_t *>(src.pixels)),
           m_stride(hn::Set(DI32(), int32_t(src.stride))),
           m_key(hn::Set(DU32(), src.key)),
           m_lastX(hn::Set(DI32(), src.width - 1)),
@@ -127,18 +130,17 @@ public:
           m_lastPair(hn::Set(DI32(), src.width - 2)) {}
 
     // Lanes whose four neighbours all lie inside the source. The key is tested in mix().
-    Neighbours interior(const Coordinate &u, const Coordinate &v) const {
+    HWY_INLINE Neighbours interior(const Coordinate &u, const Coordinate &v) const {
         Neighbours nb;
         const auto offset = hn::Add(hn::Mul(v.whole(), m_stride), hn::ShiftLeft<2>(u.whole()));
-        pair(offset, nb.p00, nb.p01);
-        pair(hn::Add(offset, m_stride), nb.p10, nb.p11);
+        quad(offset, nb);
         weights(u, v, nb);
         return nb;
     }
 
     // Any lanes of a run (x0 in [−1, w − 1], y0 in [−1, h − 1]); a neighbour that does not count
     // (outside, or the key) is already replaced by the destination pixel.
-    Neighbours border(const Coordinate &u, const Coordinate &v, VU32 dp) const {
+    HWY_INLINE Neighbours border(const Coordinate &u, const Coordinate &v, VU32 dp) const {
         const DU32 d;
         const DI32 di;
         const auto zero = hn::Zero(di), one = hn::Set(di, 1), minusOne = hn::Set(di, -1);
@@ -173,7 +175,7 @@ public:
 
     // The blended pixels; kKeyed: key neighbours are still to be replaced by dp.
     template <bool kKeyed>
-    VU32 mix(Neighbours nb, VU32 dp) const {
+    HWY_INLINE VU32 mix(Neighbours nb, VU32 dp) const {
         const DU32 d;
         const DI16 d16;
         const auto colour = hn::Set(d, kColourBits);
@@ -203,34 +205,36 @@ public:
     }
 
 private:
-    hn::Mask<DU32> counts(VU32 p, hn::Mask<DU32> inside) const {
+    HWY_INLINE hn::Mask<DU32> counts(VU32 p, hn::Mask<DU32> inside) const {
         if (!kMask) return inside;
         return hn::AndNot(hn::Eq(hn::And(p, hn::Set(DU32(), kColourBits)), m_key), inside);
     }
 
     // 8-bit weight × 128 = weight × 0x80, in both halves: one multiply by 0x00800080.
-    static void weights(const Coordinate &u, const Coordinate &v, Neighbours &nb) {
+    static HWY_INLINE void weights(const Coordinate &u, const Coordinate &v, Neighbours &nb) {
         const DU32 d;
         const auto both = hn::Set(d, 0x00800080u);
         nb.wx = hn::BitCast(DI16(), hn::Mul(hn::ShiftRight<kWeightShift>(u.fraction()), both));
         nb.wy = hn::BitCast(DI16(), hn::Mul(hn::ShiftRight<kWeightShift>(v.fraction()), both));
     }
 
-    // The pixels at byte offsets `offset` and `offset` + 4 (one 64-bit gather per half), as
-    // first and second.
-    void pair(VI32 offset, VU32 &first, VU32 &second) const {
+    // The pixels at byte offsets `offset` and `offset` + 4, as first and second.
+    HWY_INLINE void pair(VI32 offset, VU32 &first, VU32 &second) const {
 #if HWY_TARGET == HWY_AVX2
+        if (kLoads) {
+            alignas(32) int32_t spilled[8];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(spilled), offset.raw);
+            split(pairs(m_bytes, spilled, 0), pairs(m_bytes, spilled, 2), first, second);
+            return;
+        }
         // Gathering lanes {0, 1, 4, 5} and {2, 3, 6, 7} straight from 32-bit offsets lets one
         // in-lane shuffle per output put the pairs back in order.
         const auto *base = reinterpret_cast<const long long *>(m_base);
-        const __m256i a = _mm256_i32gather_epi64(
-            base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x08)), 1);
-        const __m256i b = _mm256_i32gather_epi64(
-            base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x0D)), 1);
-        first = VU32{_mm256_castps_si256(
-            _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88))};
-        second = VU32{_mm256_castps_si256(
-            _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD))};
+        split(_mm256_i32gather_epi64(
+                  base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x08)), 1),
+              _mm256_i32gather_epi64(
+                  base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x0D)), 1),
+              first, second);
 #else
         const DU32 d;
         const hn::Half<DI32> dh;
@@ -245,18 +249,73 @@ private:
 #endif
     }
 
+    // The four neighbours of the pixels at byte offsets `offset`: that pair and the one a row
+    // below.
+    HWY_INLINE void quad(VI32 offset, Neighbours &nb) const {
+#if HWY_TARGET == HWY_AVX2
+        if (!kLoads) {
+            pair(offset, nb.p00, nb.p01);
+            pair(hn::Add(offset, m_stride), nb.p10, nb.p11);
+            return;
+        }
+        alignas(32) int32_t spilled[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(spilled), offset.raw);
+        split(pairs(m_bytes, spilled, 0), pairs(m_bytes, spilled, 2), nb.p00, nb.p01);
+        split(pairs(m_bytes + m_rowBytes, spilled, 0), pairs(m_bytes + m_rowBytes, spilled, 2),
+              nb.p10, nb.p11);
+#else
+        pair(offset, nb.p00, nb.p01);
+        pair(hn::Add(offset, m_stride), nb.p10, nb.p11);
+#endif
+    }
+
+#if HWY_TARGET == HWY_AVX2
+    // Plain 64-bit loads instead of gathers: on the AVX2 machine we measure (Zen 3) a gather of
+    // four pairs costs more than the four loads it stands for while the source is in cache,
+    // and both rows of a quad share one spill of the offsets. A source much larger than the
+    // cache measured faster with gathers, which issue more loads per instruction, so it keeps
+    // them. A vector holds the pairs of lanes {i, i + 1, i + 4, i + 5}, so that one in-lane
+    // shuffle per output puts the pixels of two such vectors back in order.
+    static HWY_INLINE __m256i pairs(const uint8_t *bytes, const int32_t *offset, int i) {
+        const auto at = [&](int k) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + offset[k]));
+        };
+        const __m128i lo = _mm_unpacklo_epi64(at(i), at(i + 1));
+        const __m128i hi = _mm_unpacklo_epi64(at(i + 4), at(i + 5));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    }
+    // a = pairs of lanes {0, 1, 4, 5}, b = {2, 3, 6, 7}: their first and second pixels.
+    static HWY_INLINE void split(__m256i a, __m256i b, VU32 &first, VU32 &second) {
+        const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+        first = VU32{_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0x88))};
+        second = VU32{_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0xDD))};
+    }
+#endif
+
+    const uint8_t *m_bytes;
+    ptrdiff_t m_rowBytes;
     const uint64_t *m_base;
     VI32 m_stride;
     VU32 m_key;
     VI32 m_lastX, m_lastY, m_lastPair;
 };
 
-template <bool kMask>
+// One vector of any lanes of a run at `out`; steps u, v on.
+template <bool kMask, bool kLoads>
+HWY_INLINE void drawBorder(const SmoothKernel<kMask, kLoads> &kernel, Coordinate &u, Coordinate &v,
+                           uint8_t *out) {
+    const VU32 dp = loadPixels(out);
+    storePixels(kernel.template mix<false>(kernel.border(u, v, dp), dp), out);
+    u.advance();
+    v.advance();
+}
+
+template <bool kMask, bool kLoads>
 void smoothRow(const Source &src, const Run &run) {
     const DU32 d;
     const int32_t n = int32_t(hn::Lanes(d));
     if (run.count < n || src.width < 2) return rotate_smooth_row_ref(src, run);
-    const SmoothKernel<kMask> kernel(src);
+    const SmoothKernel<kMask, kLoads> kernel(src);
     const auto at = [&](int32_t i) { return run.dst + 4 * ptrdiff_t(i); };
     // The last, possibly overlapping vector is computed first from the untouched destination;
     // the lanes it shares with the others come out the same, so storing it last is exact.
@@ -269,17 +328,26 @@ void smoothRow(const Source &src, const Run &run) {
                           : kernel.template mix<false>(kernel.border(lastU, lastV, lastDp), lastDp);
     Coordinate u(run.u, run.du, *src.uSteps), v(run.v, run.dv, *src.vSteps);
     int32_t i = 0;
-    const auto border = [&] {
-        const VU32 dp = loadPixels(at(i));
-        storePixels(kernel.template mix<false>(kernel.border(u, v, dp), dp), at(i));
-        u.advance();
-        v.advance();
-        i += n;
-    };
     const int32_t begin = run.interiorBegin, end = run.interiorEnd;
-    while (i < last && i < begin) border();
-    if (i >= begin && i + n <= end) {
-        // Whole vectors inside: the next vector's gathers are issued before this one is mixed.
+    for (; i < last && i < begin; i += n) drawBorder(kernel, u, v, at(i));
+    if (kLoads && i >= begin && i + n <= end) {
+        // Whole vectors inside, from a source in cache. The loop steps its own copies of the
+        // coordinates, which lets the compiler keep them in registers (fewer instructions,
+        // measured), and is left plain: holding the next vector's neighbours while this one
+        // is mixed spills with 16 vector registers, and out-of-order execution overlaps the
+        // iterations anyway.
+        Coordinate iu = u, iv = v;
+        for (; i + n <= end; i += n) {
+            const VU32 dp = loadPixels(at(i));
+            storePixels(kernel.template mix<true>(kernel.interior(iu, iv), dp), at(i));
+            iu.advance();
+            iv.advance();
+        }
+        u = iu;
+        v = iv;
+    } else if (i >= begin && i + n <= end) {
+        // Whole vectors inside: the next vector's gathers are issued before this one is mixed,
+        // so that more cache misses overlap.
         Neighbours current = kernel.interior(u, v);
         u.advance();
         v.advance();
@@ -293,7 +361,7 @@ void smoothRow(const Source &src, const Run &run) {
         storePixels(kernel.template mix<true>(current, loadPixels(at(i))), at(i));
         i += n;
     }
-    while (i < last) border();
+    for (; i < last; i += n) drawBorder(kernel, u, v, at(i));
     storePixels(tail, at(last));
 }
 
@@ -307,12 +375,18 @@ void NearestRow(const Source &src, const Run &run) {
         nearestRow<false>(src, run);
 }
 
+// Sources up to this many bytes are read with plain loads (see SmoothKernel::pairs()); the
+// demo's 160 × 120 is 75 KiB, a 1920 × 1080 one 8 MiB. Both ways give the same bytes.
+constexpr uint64_t kLoadsMaxBytes = 256 * 1024;
+
 void SmoothRow(const Source &src, const Run &run) {
     if (!src.smallSpan) return rotate_smooth_row_ref(src, run);
+    const bool loads =
+        HWY_TARGET == HWY_AVX2 && uint64_t(src.height) * uint64_t(src.stride) <= kLoadsMaxBytes;
     if (src.mask)
-        smoothRow<true>(src, run);
+        loads ? smoothRow<true, true>(src, run) : smoothRow<true, false>(src, run);
     else
-        smoothRow<false>(src, run);
+        loads ? smoothRow<false, true>(src, run) : smoothRow<false, false>(src, run);
 }
 #endif
 
