@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "guarded_image.h"
 #include "hwy/highway.h"
@@ -82,6 +83,29 @@ TEST_P(EachTarget, RotateMatchesReferenceBitForBit) {
     for (uint32_t seed = 0; seed < 3000; ++seed) {
         compareOnce(seed);
         if (HasFatalFailure()) return;
+    }
+}
+
+// Sources above 256 KiB take the gathering read path of the AVX2 smooth kernel, smaller ones
+// plain loads; both must give the reference's bytes.
+TEST_P(EachTarget, SmoothRotationMatchesReferenceOnSmallAndLargeSources) {
+    for (const auto &[sw, sh] : {std::pair{160, 120}, std::pair{400, 200}}) {
+        for (int32_t flags : {ZEM_ROTATE_SMOOTH, ZEM_ROTATE_SMOOTH | ZEM_ROTATE_MASK}) {
+            SCOPED_TRACE(::testing::Message() << sw << "x" << sh << ", flags " << flags);
+            std::mt19937 rng(uint32_t(sw + flags));
+            GuardedImage src(sw, sh), fast(480, 360), ref(480, 360);
+            src.fillRandom(rng);
+            zemtest::sprinkleKey(src, zemtest::kMagenta, rng);
+            fast.fillRandom(rng);
+            zemtest::copyPixels(ref, fast);
+            ASSERT_EQ(zem_rotate(fast.view(), 240, 180, src.view(), zemtest::kMagenta, 30.0, flags),
+                      ZEM_OK);
+            ASSERT_EQ(zem::rotate::rotate(zem::rotate::kReferenceKernels, ref.view(), 240, 180,
+                                          src.view(), zemtest::kMagenta, 30.0, flags),
+                      ZEM_OK);
+            for (int32_t y = 0; y < 360; ++y)
+                ASSERT_EQ(std::memcmp(fast.row(y), ref.row(y), 4 * 480), 0) << "row " << y;
+        }
     }
 }
 
