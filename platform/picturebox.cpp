@@ -72,12 +72,14 @@ void PictureBox::Cls() {
 void PictureBox::clearImage() {
     BitmapLease target(m_image.Handle());
     if (!target.isValid()) return;
-    QImage canvas = target.image();
-    canvas.fill(palette().color(backgroundRole()));
     BitmapLease source(m_picture.Handle());
-    if (!source.isValid()) return;
     const gfx_bitmap_view &to = target.view();
     const gfx_bitmap_view &from = source.view();
+    // The background colour shows only where the picture does not reach; on every redraw of
+    // a canvas the picture covers it whole, so skip the fill then.
+    if (!source.isValid() || from.width < to.width || from.height < to.height)
+        target.image().fill(palette().color(backgroundRole()));
+    if (!source.isValid()) return;
     const int32_t rows = std::min(to.height, from.height);
     const size_t rowBytes = size_t(std::min(to.width, from.width)) * 4;
     for (int32_t y = 0; y < rows; ++y)
