@@ -86,8 +86,8 @@ protected:
             box, QPoint(x + platform::PictureBox::kBorder, y + platform::PictureBox::kBorder));
     }
 
-    // Clicks a part of a scroll bar (an arrow or a half of the track).
-    static void clickScrollBar(platform::HScrollBar *bar, QStyle::SubControl part) {
+    // Where a part of a scroll bar (an arrow, a half of the track, the thumb) is drawn.
+    static QRect scrollBarPart(platform::HScrollBar *bar, QStyle::SubControl part) {
         QStyleOptionSlider option;
         option.initFrom(bar);
         option.orientation = Qt::Horizontal;
@@ -99,7 +99,12 @@ protected:
         option.pageStep = bar->pageStep();
         option.upsideDown = bar->invertedAppearance();
         option.subControls = QStyle::SC_All;
-        QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+    }
+
+    // Clicks a part of a scroll bar (an arrow or a half of the track).
+    static void clickScrollBar(platform::HScrollBar *bar, QStyle::SubControl part) {
+        QRect rect = scrollBarPart(bar, part);
         if (part == QStyle::SC_ScrollBarAddPage) rect.setLeft(rect.right() - 1);
         if (part == QStyle::SC_ScrollBarSubPage) rect.setRight(rect.left() + 1);
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
