@@ -201,7 +201,9 @@ public:
         };
         const auto br = blend(even(nb.p00), even(nb.p01), even(nb.p10), even(nb.p11));
         const auto g = blend(odd(nb.p00), odd(nb.p01), odd(nb.p10), odd(nb.p11));
-        return hn::IfThenElse(hn::MaskFromVec(colour), hn::Or(br, hn::ShiftLeft<8>(g)), dp);
+        // B, G, R from the blend, X from dst: a bitwise select, since colour is not all ones or
+        // all zeros per lane and a mask made from it is undefined (AVX-512 and SVE read it per lane).
+        return hn::IfVecThenElse(colour, hn::Or(br, hn::ShiftLeft<8>(g)), dp);
     }
 
 private:
