@@ -139,15 +139,14 @@ void frmDemo::connectEvents() {
     for (platform::OptionButton *button : optMenu)
         connect(button, &platform::OptionButton::Click, this, &frmDemo::optMenu_Click);
     // Each page connects its controls' events to its handlers.
-    const pages::PageContext context{this, &StartTick};
     m_brightness = std::make_unique<pages::BrightnessPage>(
-        context, pages::BrightnessPage::Controls{picBrightness, HScroll1, labBrightness});
+        this, &fields, pages::BrightnessPage::Controls{picBrightness, HScroll1, labBrightness});
     m_blend = std::make_unique<pages::BlendPage>(
-        context, pages::BlendPage::Centre{&BlendX, &BlendY},
-        pages::BlendPage::Controls{picBlend, picSchwan, HScroll2, Check1, labAlpha});
+        this, &fields, pages::BlendPage::Controls{picBlend, picSchwan, HScroll2, Check1, labAlpha});
     m_rotate = std::make_unique<pages::RotatePage>(
-        context, pages::RotatePage::Controls{picRotate, picRot, HScroll3, chkRotMask, chkRotSmooth,
-                                             labAngle});
+        this, &fields,
+        pages::RotatePage::Controls{picRotate, picRot, HScroll3, chkRotMask, chkRotSmooth,
+                                    labAngle});
 }
 
 void frmDemo::Load() {
@@ -159,8 +158,8 @@ void frmDemo::Load() {
     optMenu_Click(0);
 
     // Centre the sprite (rounded half to even, halved truncating).
-    BlendX = pages::roundHalfEven(picBlend->ScaleWidth()) / 2;
-    BlendY = pages::roundHalfEven(picBlend->ScaleHeight()) / 2;
+    fields.BlendX = pages::roundHalfEven(picBlend->ScaleWidth()) / 2;
+    fields.BlendY = pages::roundHalfEven(picBlend->ScaleHeight()) / 2;
 
     // The first frames: the rotation, then the blend with its alpha label, which leaves the
     // blend's duration in the caption.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "formfields.h"
+
 namespace pages {
 class BlendPage;
 class BrightnessPage;
@@ -61,11 +63,8 @@ public:
     platform::Label *Label2 = nullptr;
     platform::Label *labAlpha = nullptr;
 
-    // Fields shared by the pages. BlendX, BlendY: the sprite's centre on picBlend, in pixels.
-    // StartTick: the tick count taken at the start of the redraw in progress.
-    int32_t BlendX = 0;
-    int32_t BlendY = 0;
-    int32_t StartTick = 0;
+    // The fields the pages share.
+    pages::FormFields fields;
 
 private:
     void createControls();

@@ -4,9 +4,7 @@
 
 #include <QtCore/qnamespace.h>
 
-#include <cstdint>
-
-#include "pagecontext.h"
+class QWidget;
 
 namespace platform {
 class CheckBox;
@@ -17,6 +15,8 @@ class PictureBox;
 
 namespace pages {
 
+struct FormFields;
+
 class BlendPage {
 public:
     struct Controls {
@@ -26,13 +26,7 @@ public:
         platform::CheckBox *Check1 = nullptr;
         platform::Label *labAlpha = nullptr;
     };
-    // The window's fields: the sprite's centre on picBlend, in pixels.
-    struct Centre {
-        int32_t *BlendX = nullptr;
-        int32_t *BlendY = nullptr;
-    };
-
-    BlendPage(const PageContext &context, const Centre &centre, const Controls &controls);
+    BlendPage(QWidget *form, FormFields *fields, const Controls &controls);
 
     // Resets picBlend to the photo and blends exactly one sprite onto it, centred on
     // (BlendX, BlendY), at alpha HScroll2.Value, masked while Check1 is ticked; timed.
@@ -44,9 +38,9 @@ public:
     void picBlend_MouseMove(Qt::MouseButtons Button, Qt::KeyboardModifiers Shift, float X, float Y);
 
 private:
-    PageContext m_form;
-    Centre m_centre;
-    Controls m_c;
+    QWidget *m_form;  // the window: its caption shows each redraw's duration
+    FormFields *m_fields;
+    Controls m_controls;
 };
 
 }  // namespace pages

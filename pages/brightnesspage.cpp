@@ -7,6 +7,7 @@
 
 #include "bitmap.h"
 #include "effects.h"
+#include "formfields.h"
 #include "formtext.h"
 #include "hscrollbar.h"
 #include "label.h"
@@ -16,29 +17,29 @@
 
 namespace pages {
 
-BrightnessPage::BrightnessPage(const PageContext &context, const Controls &controls)
-    : m_form(context), m_c(controls) {
-    QObject::connect(m_c.HScroll1, &platform::HScrollBar::Change, m_c.HScroll1,
+BrightnessPage::BrightnessPage(QWidget *form, FormFields *fields, const Controls &controls)
+    : m_form(form), m_fields(fields), m_controls(controls) {
+    QObject::connect(m_controls.HScroll1, &platform::HScrollBar::Change, m_controls.HScroll1,
                      [this] { HScroll1_Change(); });
-    QObject::connect(m_c.HScroll1, &platform::HScrollBar::Scroll, m_c.HScroll1,
+    QObject::connect(m_controls.HScroll1, &platform::HScrollBar::Scroll, m_controls.HScroll1,
                      [this] { HScroll1_Scroll(); });
 }
 
 void BrightnessPage::ApplyBrightness() {
     // The timed span covers reading the controls and the call; the backing image is not
     // cleared first, since the library rewrites all of it from the photo.
-    *m_form.StartTick = int32_t(platform::GetTickCount());
-    const uint32_t dc = m_c.picBrightness->hDC();
-    const uint32_t image = m_c.picBrightness->Image().Handle();
-    const uint32_t sameDc = m_c.picBrightness->hDC();
-    const uint32_t photo = m_c.picBrightness->Picture().Handle();
-    const int32_t level = m_c.HScroll1->Value();
+    m_fields->StartTick = int32_t(platform::GetTickCount());
+    const uint32_t dc = m_controls.picBrightness->hDC();
+    const uint32_t image = m_controls.picBrightness->Image().Handle();
+    const uint32_t sameDc = m_controls.picBrightness->hDC();
+    const uint32_t photo = m_controls.picBrightness->Picture().Handle();
+    const int32_t level = m_controls.HScroll1->Value();
     effects::ZemBrightness(dc, image, sameDc, photo, 0, level, 0);
-    m_form.form->setWindowTitle(durationCaption(elapsedSince(*m_form.StartTick), true));
-    m_c.picBrightness->Refresh();
-    m_c.labBrightness->setCaption(QStringLiteral("Brightness-level: ") +
-                                  QString::number(m_c.HScroll1->Value()));
-    m_c.labBrightness->Refresh();
+    m_form->setWindowTitle(durationCaption(elapsedSince(m_fields->StartTick), true));
+    m_controls.picBrightness->Refresh();
+    m_controls.labBrightness->setCaption(QStringLiteral("Brightness-level: ") +
+                                         QString::number(m_controls.HScroll1->Value()));
+    m_controls.labBrightness->Refresh();
 }
 
 void BrightnessPage::HScroll1_Change() { ApplyBrightness(); }

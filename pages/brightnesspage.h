@@ -2,7 +2,7 @@
 // The Brightness page: the photo redrawn at the slider's brightness level.
 #pragma once
 
-#include "pagecontext.h"
+class QWidget;
 
 namespace platform {
 class HScrollBar;
@@ -12,6 +12,8 @@ class PictureBox;
 
 namespace pages {
 
+struct FormFields;
+
 class BrightnessPage {
 public:
     struct Controls {
@@ -20,7 +22,7 @@ public:
         platform::Label *labBrightness = nullptr;
     };
 
-    BrightnessPage(const PageContext &context, const Controls &controls);
+    BrightnessPage(QWidget *form, FormFields *fields, const Controls &controls);
 
     // Computes the backing image afresh from the unchanged photo at level HScroll1.Value,
     // timed, then repaints and updates the level label.
@@ -30,8 +32,9 @@ public:
     void HScroll1_Scroll();
 
 private:
-    PageContext m_form;
-    Controls m_c;
+    QWidget *m_form;  // the window: its caption shows each redraw's duration
+    FormFields *m_fields;
+    Controls m_controls;
 };
 
 }  // namespace pages

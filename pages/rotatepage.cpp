@@ -7,47 +7,46 @@
 #include "bitmap.h"
 #include "checkbox.h"
 #include "effects.h"
+#include "formfields.h"
 #include "formtext.h"
 #include "hscrollbar.h"
 #include "label.h"
 #include "picturebox.h"
 #include "ticks.h"
+#include "zemcbmp.h"
 
 namespace pages {
-namespace {
-constexpr uint32_t kMaskColour = 0xFF00FF;  // magenta, 0x00BBGGRR
-}
 
-RotatePage::RotatePage(const PageContext &context, const Controls &controls)
-    : m_form(context), m_c(controls) {
-    QObject::connect(m_c.HScroll3, &platform::HScrollBar::Change, m_c.HScroll3,
+RotatePage::RotatePage(QWidget *form, FormFields *fields, const Controls &controls)
+    : m_form(form), m_fields(fields), m_controls(controls) {
+    QObject::connect(m_controls.HScroll3, &platform::HScrollBar::Change, m_controls.HScroll3,
                      [this] { HScroll3_Change(); });
-    QObject::connect(m_c.HScroll3, &platform::HScrollBar::Scroll, m_c.HScroll3,
+    QObject::connect(m_controls.HScroll3, &platform::HScrollBar::Scroll, m_controls.HScroll3,
                      [this] { HScroll3_Scroll(); });
-    QObject::connect(m_c.chkRotMask, &platform::CheckBox::Click, m_c.chkRotMask,
+    QObject::connect(m_controls.chkRotMask, &platform::CheckBox::Click, m_controls.chkRotMask,
                      [this] { chkRotMask_Click(); });
-    QObject::connect(m_c.chkRotSmooth, &platform::CheckBox::Click, m_c.chkRotSmooth,
+    QObject::connect(m_controls.chkRotSmooth, &platform::CheckBox::Click, m_controls.chkRotSmooth,
                      [this] { chkRotSmooth_Click(); });
 }
 
 void RotatePage::DrawRotation() {
-    m_c.picRotate->Cls();
-    *m_form.StartTick = int32_t(platform::GetTickCount());
-    const uint32_t dstDc = m_c.picRotate->hDC();
-    const float sw = m_c.picRotate->ScaleWidth();
-    const float sh = m_c.picRotate->ScaleHeight();
-    const uint32_t srcDc = m_c.picRot->hDC();
-    const uint32_t source = m_c.picRot->Image().Handle();
-    const int16_t v = m_c.HScroll3->Value();
-    // Bit 0 masks, bit 1 smooths.
-    const auto flags = int16_t(m_c.chkRotMask->Value() + 2 * m_c.chkRotSmooth->Value());
+    m_controls.picRotate->Cls();
+    m_fields->StartTick = int32_t(platform::GetTickCount());
+    const uint32_t dstDc = m_controls.picRotate->hDC();
+    const float sw = m_controls.picRotate->ScaleWidth();
+    const float sh = m_controls.picRotate->ScaleHeight();
+    const uint32_t srcDc = m_controls.picRot->hDC();
+    const uint32_t source = m_controls.picRot->Image().Handle();
+    const int16_t v = m_controls.HScroll3->Value();
+    const auto flags = int16_t((m_controls.chkRotMask->Value() != 0 ? ZEM_ROTATE_MASK : 0) |
+                               (m_controls.chkRotSmooth->Value() != 0 ? ZEM_ROTATE_SMOOTH : 0));
     const double angle = v / 10.0;
     effects::ZemRotate(dstDc, roundHalfEven(sw) / 2, roundHalfEven(sh) / 2, srcDc, source,
                        kMaskColour, angle, flags);
-    m_form.form->setWindowTitle(durationCaption(elapsedSince(*m_form.StartTick), false));
-    m_c.picRotate->Refresh();
-    m_c.labAngle->setCaption(angleCaption(m_c.HScroll3->Value()));
-    m_c.labAngle->Refresh();
+    m_form->setWindowTitle(durationCaption(elapsedSince(m_fields->StartTick), false));
+    m_controls.picRotate->Refresh();
+    m_controls.labAngle->setCaption(angleCaption(m_controls.HScroll3->Value()));
+    m_controls.labAngle->Refresh();
 }
 
 void RotatePage::HScroll3_Change() { DrawRotation(); }

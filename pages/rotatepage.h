@@ -2,7 +2,7 @@
 // The Rotate page: the rotation source drawn rotated in the middle of the photo.
 #pragma once
 
-#include "pagecontext.h"
+class QWidget;
 
 namespace platform {
 class CheckBox;
@@ -12,6 +12,8 @@ class PictureBox;
 }  // namespace platform
 
 namespace pages {
+
+struct FormFields;
 
 class RotatePage {
 public:
@@ -24,7 +26,7 @@ public:
         platform::Label *labAngle = nullptr;
     };
 
-    RotatePage(const PageContext &context, const Controls &controls);
+    RotatePage(QWidget *form, FormFields *fields, const Controls &controls);
 
     // Resets picRotate to the photo and draws the rotation source onto it at HScroll3.Value / 10
     // degrees around the canvas centre, masked and smoothed as the check boxes say; timed.
@@ -36,8 +38,9 @@ public:
     void chkRotSmooth_Click();
 
 private:
-    PageContext m_form;
-    Controls m_c;
+    QWidget *m_form;  // the window: its caption shows each redraw's duration
+    FormFields *m_fields;
+    Controls m_controls;
 };
 
 }  // namespace pages

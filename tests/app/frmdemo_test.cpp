@@ -258,8 +258,8 @@ TEST_F(frmDemoStarted, LoadSharesThePhotoBringsBrightnessForwardAndCentresTheSpr
     EXPECT_FALSE(form->optMenu[2]->Value());
     EXPECT_EQ(frameInFront(*form), form->fraScreen[0]);
 
-    EXPECT_EQ(form->BlendX, 160);
-    EXPECT_EQ(form->BlendY, 120);
+    EXPECT_EQ(form->fields.BlendX, 160);
+    EXPECT_EQ(form->fields.BlendY, 120);
 }
 
 TEST_F(frmDemoStarted, EachButtonBringsItsPageForwardAndRedrawsNothing) {

@@ -28,8 +28,8 @@ TEST_F(BlendTest, SpriteFollowsTheMouseWithoutATrail) {
         const int before = calls("ZemBlendIn");
         moveMouse(f.picBlend, c.x, c.y);
         EXPECT_EQ(calls("ZemBlendIn"), before + 1);
-        EXPECT_EQ(f.BlendX, c.x);
-        EXPECT_EQ(f.BlendY, c.y);
+        EXPECT_EQ(f.fields.BlendX, c.x);
+        EXPECT_EQ(f.fields.BlendY, c.y);
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(c.x, c.y, 128, true));
     }
     EXPECT_EQ(f.labAlpha->Caption(), QStringLiteral("Alpha-Value: 128")) << "moves keep the label";
@@ -45,8 +45,8 @@ TEST_F(BlendTest, CoordinatesRoundHalfToEven) {
     for (const Case &c :
          {Case{10.5f, 11.5f, 10, 12}, Case{-0.5f, 2.49f, 0, 2}, Case{-1.5f, 400.5f, -2, 400}}) {
         emit f.picBlend->MouseMove(Qt::NoButton, Qt::NoModifier, c.x, c.y);
-        EXPECT_EQ(f.BlendX, c.bx) << c.x;
-        EXPECT_EQ(f.BlendY, c.by) << c.y;
+        EXPECT_EQ(f.fields.BlendX, c.bx) << c.x;
+        EXPECT_EQ(f.fields.BlendY, c.by) << c.y;
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(c.bx, c.by, 128, true));
     }
 }
