@@ -9,8 +9,13 @@
  * selected into several DCs, and destroying it leaves those DCs with none.
  *
  * Handles are 32-bit values, never 0. Each names one object of one kind (bitmap or DC) and
- * carries a generation: once the object is destroyed its handle is refused for good and never
- * names a newer object. A handle of the wrong kind is refused like any foreign value.
+ * carries a generation, so the handle of a destroyed object is refused; a handle of the wrong
+ * kind is refused like any foreign value. Creation succeeds while fewer than GFX_MAX_OBJECTS
+ * objects of its kind are alive, however many were made before. Freed slots are reused oldest
+ * first, so a destroyed handle stays refused for at least 65536 × (GFX_MAX_OBJECTS - n)
+ * further creations of its kind, n being the most objects of that kind alive at once in
+ * between: over 10^9 creations while fewer than 1000 are alive. Only then may the same value
+ * name a newer object.
  *
  * Every function is safe to call from several threads at once. A lease keeps the resolved
  * object's memory alive until it is released, even if the handle is destroyed meanwhile;
@@ -51,6 +56,7 @@ typedef enum gfx_status {
 } gfx_status;
 
 enum { GFX_MAX_DIMENSION = 32767 };          /* width and height, in pixels */
+enum { GFX_MAX_OBJECTS = 16384 };            /* alive at once, bitmaps and DCs each */
 #define GFX_MAX_BYTES (1024LL * 1024 * 1024) /* stride × height, in bytes */
 
 /* A view of a bitmap's pixels, valid while its lease is held. */

@@ -37,6 +37,8 @@ struct Dc {
     gfx_handle selected = 0;  // may have been destroyed since; checked on every use
 };
 
+static_assert(SlotTable<Dc>::kSlotCount == GFX_MAX_OBJECTS);
+
 struct Table {
     std::shared_mutex mutex;
     SlotTable<std::shared_ptr<Bitmap>> bitmaps{Kind::Bitmap};

@@ -110,10 +110,10 @@ TEST(Handles, DestroyedHandlesAreRefusedForGood) {
     EXPECT_TRUE(refusedAsDc(d));
 }
 
-// Destroy-create loops long enough to run a reused slot through all its generations: no value
-// comes back, and each old one stays refused while its successor lives.
+// Destroy-create loops that go round every slot several times: no value comes back, and each
+// old one stays refused while its successor lives.
 TEST(Handles, NeverNameANewerObject) {
-    constexpr int kRounds = 70000;  // more than 2^16 generations of one slot
+    constexpr int kRounds = 70000;  // more than 4 × GFX_MAX_OBJECTS
     std::unordered_set<gfx_handle> seenBitmaps, seenDcs;
     gfx_handle previousBitmap = 0, previousDc = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -171,7 +171,7 @@ TEST(Handles, TableFullIsReportedAndRecovers) {
         ASSERT_LT(dcs.size(), 1u << 24) << "the table never fills";
     }
     EXPECT_EQ(status, GFX_E_TABLE_FULL);
-    EXPECT_GE(dcs.size(), 1000u);  // room for far more than the demo uses
+    EXPECT_EQ(dcs.size(), size_t(GFX_MAX_OBJECTS));
     ASSERT_EQ(gfx_dc_destroy(dcs.back()), GFX_OK);
     dcs.pop_back();
     gfx_handle again = 0;
