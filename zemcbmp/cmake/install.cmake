@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Installs libZemCBmp.so.1 with its header, a CMake package (find_package(ZemCBmp), target
-# ZemCBmp::ZemCBmp) and a pkg-config file (zemcbmp). The graphics-handle library is the
-# library's one runtime dependency of our own, so it is installed beside it.
+# Installs libZemCBmp.so.1 and the graphics-handle library libzemgfx.so.1 with their headers,
+# one CMake package for both (find_package(ZemCBmp), targets ZemCBmp::ZemCBmp and
+# ZemCBmp::zemgfx) and a pkg-config file each (zemcbmp, zemgfx), and the documentation.
+# zemgfx is part of ZemCBmp's package, not a package of its own: the handle entry points take
+# its handles, the two are always installed together and versioned in one release.
 include(CMakePackageConfigHelpers)
 
 set(ZEMCBMP_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZemCBmp)
@@ -10,6 +12,7 @@ install(TARGETS ZemCBmp zemgfx EXPORT ZemCBmpTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         COMPONENT ZemCBmp_Runtime NAMELINK_COMPONENT ZemCBmp_Development)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/include/zemcbmp.h
+    ${PROJECT_SOURCE_DIR}/gfx/include/zemgfx.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ZemCBmp_Development)
 
 install(EXPORT ZemCBmpTargets NAMESPACE ZemCBmp:: DESTINATION ${ZEMCBMP_CMAKE_DIR}
@@ -28,7 +31,15 @@ install(FILES
 file(RELATIVE_PATH ZEMCBMP_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
     ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" ZEMCBMP_PC_TO_PREFIX "${ZEMCBMP_PC_TO_PREFIX}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/zemcbmp.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zemcbmp.pc
-    @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zemcbmp.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ZemCBmp_Development)
+get_target_property(ZEMGFX_VERSION zemgfx VERSION)
+foreach(pc zemcbmp zemgfx)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc
+        @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ZemCBmp_Development)
+endforeach()
+
+# The licence, the README and the derivation the header refers to.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+    ${PROJECT_SOURCE_DIR}/docs/rotation.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ZemCBmp_Development)

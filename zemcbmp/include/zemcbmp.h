@@ -49,8 +49,13 @@
 extern "C" {
 #endif
 
+/* The version of this header. A release that adds functions raises the minor version, one that
+ * breaks the ABI raises the major version and the SONAME (libZemCBmp.so.<major>). */
 #define ZEM_VERSION_MAJOR 1
-#define ZEM_VERSION_MINOR 0
+#define ZEM_VERSION_MINOR 1
+#define ZEM_VERSION_PATCH 0
+/* The three as one number that orders like the versions: 1.1.0 is 10100. */
+#define ZEM_VERSION (ZEM_VERSION_MAJOR * 10000 + ZEM_VERSION_MINOR * 100 + ZEM_VERSION_PATCH)
 
 typedef enum ZemStatus {
     ZEM_OK = 0,
@@ -110,7 +115,7 @@ ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const Ze
  * weight of the neighbours that count and C their weighted colour, dst = C + (1 − α) · dst,
  * rounded; α = 0 keeps dst. Edges come out antialiased and masked edges carry no key colour.
  *
- * Exact form (every CPU gives the same bytes; derived in docs/rotation.md): the angle is
+ * Exact form (every CPU gives the same bytes; derived in rotation.md, in the docs): the angle is
  * reduced exactly (remainder by 360, then quarter turns), so multiples of 90° have cos, sin in
  * {0, ±1} and are drawn as exact pixel permutations, smoothed or not (with an odd source side
  * smoothing would blur them; the permutation wins). u, v are signed 32.32 fixed point, started
@@ -134,6 +139,10 @@ ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 
 /* The name of the SIMD target the kernels run on ("AVX2", "SSE4", ...), never NULL. */
 ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
+
+/* The version of the library that runs, in the form of ZEM_VERSION. It may be newer than the
+ * header a program was compiled with, never of another major version. Since 1.1. */
+ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
 
 /*
  * Handle entry points. Device contexts and bitmaps are handles of the zemgfx table (zemgfx.h),

@@ -24,3 +24,5 @@ const char *zem_status_text(int32_t status) noexcept {
             return "unknown status";
     }
 }
+
+int32_t zem_version(void) noexcept { return ZEM_VERSION; }

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// The version has three sources that must move together on a release: the CMake project (the
+// file names and the package's version file), the header's macros and the library's answer.
+#include <gtest/gtest.h>
+
+#include "zemcbmp.h"
+
+TEST(Version, HeaderLibraryAndBuildAgree) {
+    EXPECT_EQ(ZEM_PROJECT_VERSION_MAJOR, ZEM_VERSION_MAJOR);
+    EXPECT_EQ(ZEM_PROJECT_VERSION_MINOR, ZEM_VERSION_MINOR);
+    EXPECT_EQ(ZEM_PROJECT_VERSION_PATCH, ZEM_VERSION_PATCH);
+    EXPECT_EQ(ZEM_VERSION_MAJOR * 10000 + ZEM_VERSION_MINOR * 100 + ZEM_VERSION_PATCH,
+              zem_version());
+}
