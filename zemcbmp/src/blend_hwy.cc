@@ -31,6 +31,7 @@
 // clang-format on
 
 #include "dispatch.h"
+#include "image.h"
 #include "reference.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -152,9 +153,7 @@ HWY_INLINE void BlendPixels(uint8_t *dst, const uint8_t *src, size_t count, uint
     const size_t n = hn::Lanes(D32());
     if (count < n) return blend_row_ref(dst, src, count, key, alpha, kMask);
     const Blender blend(alpha);
-    // 0x00BBGGRR -> the pixel's little-endian value B | G << 8 | R << 16.
-    const auto keyPixel =
-        hn::Set(D32(), ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16));
+    const auto keyPixel = hn::Set(D32(), zem::keyPixel(key));
     // The last vector ends at the end of the row and may overlap the one before it. It is
     // computed from the untouched pixels first and stored last, so the overlap gets the same
     // bytes twice.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Checks of caller-supplied images, shared by every entry point.
+// Checks of caller-supplied images and the colour key as a pixel, shared by every entry point.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,12 @@ inline bool overlaps(const ZemImage &a, const ZemImage &b) {
     const auto pa = reinterpret_cast<uintptr_t>(a.pixels);
     const auto pb = reinterpret_cast<uintptr_t>(b.pixels);
     return pa < pb + sb && pb < pa + sa;
+}
+
+// The colour key 0x00BBGGRR as the value of a pixel whose B, G, R match it: B | G << 8 | R << 16
+// (bytes B, G, R, X in memory, read little-endian), X byte 0.
+inline constexpr uint32_t keyPixel(uint32_t colour) {
+    return ((colour >> 16) & 0xFF) | (colour & 0xFF00) | ((colour & 0xFF) << 16);
 }
 
 inline uint8_t *row(const ZemImage &img, int32_t y) {

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <new>
 
 #include "image.h"
+#include "temp_image.h"
 #include "zemcbmp.h"
 
 namespace zem::rotate {
@@ -116,22 +115,18 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     // before anything is written.
     Source source{src->pixels, src->width, src->height, src->stride, 0,
                   false,       false,      nullptr,     nullptr};
-    std::unique_ptr<uint8_t[]> copy;
+    zem::TempImage copy;
     if (zem::overlaps(*dst, *src)) {
-        const size_t rowBytes = 4 * size_t(src->width);
-        copy.reset(new (std::nothrow) uint8_t[rowBytes * size_t(src->height)]);
-        if (!copy) return ZEM_E_NO_MEMORY;
-        for (int32_t y = 0; y < src->height; ++y)
-            std::memcpy(copy.get() + rowBytes * size_t(y), zem::row(*src, y), rowBytes);
-        source.pixels = copy.get();
-        source.stride = ptrdiff_t(rowBytes);
+        if (!copy.copyFrom(src->pixels, src->width, src->height, src->stride))
+            return ZEM_E_NO_MEMORY;
+        source.pixels = copy.image().pixels;
+        source.stride = copy.image().stride;
     }
     source.mask = (flags & ZEM_ROTATE_MASK) != 0;
     source.smallSpan =
         uint64_t(src->height - 1) * uint64_t(source.stride) + 4 * uint64_t(src->width) <=
         uint64_t(INT32_MAX);
-    source.key =
-        ((mask_colour & 0xFF) << 16) | (mask_colour & 0xFF00) | ((mask_colour >> 16) & 0xFF);
+    source.key = zem::keyPixel(mask_colour);
 
     const int64_t du = std::llround(turn.c * kOne), dv = std::llround(turn.s * kOne);
     LaneSteps uSteps, vSteps;
