@@ -2,6 +2,8 @@
 #include "errorreport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLatin1String>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
@@ -15,10 +17,18 @@ namespace {
 std::mutex g_mutex;
 ErrorReporter g_reporter;
 
+// True when someone can see a window and close it. The offscreen and minimal platforms draw
+// into memory only: a modal box there would wait for ever.
+bool hasInteractiveDisplay() {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 [[noreturn]] void defaultReport(const QString &message) {
     std::fprintf(stderr, "zemcbmp-demo: %s\n", qPrintable(message));
     std::fflush(stderr);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+    if (hasInteractiveDisplay())
         QMessageBox::critical(nullptr, QStringLiteral("ZemCBmp demo"), message);
     std::exit(1);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The tick counter and the error report, and the seams through which tests replace them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -7,6 +8,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "errorreport.h"
@@ -61,15 +64,30 @@ TEST(ErrorReportDeathTest, DefaultWritesTheErrorAndEndsWithStatusOne) {
                 "zemcbmp-demo: no ZemRotate");
 }
 
-TEST(ErrorReportDeathTest, DefaultShowsAModalMessageBoxFirst) {
+// The default report under a QApplication on each kind of platform. Only a display someone can
+// see gets the box (closed here as the user would); without one the report must not wait.
+struct PlatformCase {
+    const char *name;
+    const char *platform;
+    bool showsBox;
+};
+
+void PrintTo(const PlatformCase &c, std::ostream *os) { *os << c.platform; }
+
+class PlatformErrorReportDeathTest : public ::testing::TestWithParam<PlatformCase> {};
+
+TEST_P(PlatformErrorReportDeathTest, WritesTheErrorAndEndsWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PlatformCase &c = GetParam();
+    if (c.showsBox && qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display; CTest runs it under xvfb-run";
+    const auto run = [&c] {
+        qputenv("QT_QPA_PLATFORM", c.platform);
         int argc = 1;
         char name[] = "seams_test";
         char *argv[] = {name, nullptr};
         QApplication app(argc, argv);
-        // Once the box is up, say what it shows and close it, as the user would.
+        // Once a box is up, say what it shows and close it.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -80,6 +98,19 @@ TEST(ErrorReportDeathTest, DefaultShowsAModalMessageBoxFirst) {
         poll.start(10);
         platform::reportError(QStringLiteral("no ZemBlendIn"));
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "zemcbmp-demo: no ZemBlendIn.*box: no ZemBlendIn");
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    if (c.showsBox)
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
+                    ::testing::ContainsRegex("zemcbmp-demo: no ZemBlendIn.*box: no ZemBlendIn"));
+    else
+        EXPECT_EXIT(
+            run(), ::testing::ExitedWithCode(1),
+            ::testing::AllOf(HasSubstr("zemcbmp-demo: no ZemBlendIn"), Not(HasSubstr("box:"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(, PlatformErrorReportDeathTest,
+                         ::testing::Values(PlatformCase{"Offscreen", "offscreen", false},
+                                           PlatformCase{"Minimal", "minimal", false},
+                                           PlatformCase{"Display", "xcb", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
