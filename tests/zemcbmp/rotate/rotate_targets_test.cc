@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <string>
 #include <utility>
 
+#include "each_target.h"
 #include "guarded_image.h"
 #include "hwy/highway.h"
 #include "rotate.h"
@@ -21,11 +21,7 @@ namespace {
 
 using zemtest::GuardedImage;
 
-class EachTarget : public ::testing::TestWithParam<int64_t> {
-protected:
-    void SetUp() override { hwy::SetSupportedTargetsForTest(GetParam()); }
-    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
-};
+using zemtest::EachTarget;
 
 int32_t side(std::mt19937 &rng) {
     if (rng() % 16 == 0) return 1001 + 2 * int32_t(rng() % 8);  // large and odd
@@ -109,8 +105,6 @@ TEST_P(EachTarget, SmoothRotationMatchesReferenceOnSmallAndLargeSources) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Target, EachTarget,
-                         ::testing::ValuesIn(hwy::SupportedAndGeneratedTargets()),
-                         [](const auto &info) { return std::string(hwy::TargetName(info.param)); });
+ZEM_INSTANTIATE_FOR_EACH_TARGET(EachTarget);
 
 }  // namespace
