@@ -51,7 +51,7 @@ Excluded rotationEdgeZone(const RotateScene &s) {
         const int32_t iu = int32_t(u), iv = int32_t(v);
         for (int32_t j = iv - 1; j <= iv + 1; ++j)
             for (int32_t i = iu - 1; i <= iu + 1; ++i)
-                if ((src->row(j)[i] & 0xFFFFFF) == keyPixel()) return true;
+                if ((src->row(j)[i] & 0xFFFFFF) == kKeyPixel) return true;
         return false;
     };
 }

@@ -16,10 +16,7 @@ uint32_t pixel(int r, int g, int b) {
     return kOpaque | c(r) << 16 | c(g) << 8 | c(b);
 }
 
-bool isKey(uint32_t p) {
-    const uint32_t key = (kKey & 0xFF) << 16 | (kKey & 0xFF00) | (kKey >> 16 & 0xFF);
-    return (p & 0xFFFFFF) == key;
-}
+bool isKey(uint32_t p) { return (p & 0xFFFFFF) == kKeyPixel; }
 
 // Small, fast and reproducible: the pictures only need texture, not statistical quality.
 class Noise {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pixels.h"
 #include "zemcbmp.h"
 
 namespace bench {
@@ -15,6 +16,8 @@ namespace bench {
 // byte-order slip in a peer pipeline would go unnoticed; the pictures use it anyway because
 // it is what the demo passes.
 constexpr uint32_t kKey = 0xFF00FF;
+// The key as a pixel value (X byte 0), to compare with (p & 0xFFFFFF).
+constexpr uint32_t kKeyPixel = zemtest::keyPixel(kKey);
 
 class Image {
 public:

@@ -80,7 +80,7 @@ std::vector<Pipeline> opencvBlend(BlendScene &s) {
                    "bitwise_and + compare on 32-bit pixels + addWeighted + copyTo (ROI)",
                    Role::Peer, [=] {
                        cv::bitwise_and(sprite32, cv::Scalar(0xFFFFFF), t->rgb32);
-                       cv::compare(t->rgb32, cv::Scalar(keyPixel()), t->keep, cv::CMP_NE);
+                       cv::compare(t->rgb32, cv::Scalar(kKeyPixel), t->keep, cv::CMP_NE);
                        cv::addWeighted(sprite, a, dst, 1 - a, 0, t->mixed);
                        t->mixed.copyTo(dst, t->keep);
                    }});

@@ -82,7 +82,7 @@ void keyToAlpha(const Image &in, int32_t x, int32_t y, Image &out) {
         uint32_t *to = out.row(r);
         for (int32_t i = 0; i < out.width(); ++i) {
             const uint32_t p = from[i];
-            to[i] = (p & 0xFFFFFF) == keyPixel() ? 0u : (p | 0xFF000000u);
+            to[i] = (p & 0xFFFFFF) == kKeyPixel ? 0u : (p | 0xFF000000u);
         }
     }
 }

@@ -71,11 +71,6 @@ struct RotateScene {
 BlendScene makeBlendScene(const Size &size, uint8_t alpha, bool mask);
 RotateScene makeRotateScene(const Size &size, double degrees, int32_t flags);
 
-// The key as a pixel value (X byte 0), to compare with (p & 0xFFFFFF).
-constexpr uint32_t keyPixel() {
-    return (kKey & 0xFF) << 16 | (kKey & 0xFF00) | (kKey >> 16 & 0xFF);
-}
-
 std::vector<Pipeline> zemBrightness(BrightnessScene &s);
 std::vector<Pipeline> opencvBrightness(BrightnessScene &s);
 std::vector<Pipeline> pixmanBrightness(BrightnessScene &s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pixels.h"
 #include "rotate.h"
 
 namespace {
@@ -67,7 +68,7 @@ void checkFormula(const ZemImage &dst, const std::vector<uint8_t> &before, const
     if (quarter) c = std::round(c), s = std::round(s);
     const bool smooth = (flags & ZEM_ROTATE_SMOOTH) && !quarter;
     const bool mask = flags & ZEM_ROTATE_MASK;
-    const uint32_t keyPixel = (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16 & 0xFF);
+    const uint32_t keyPixel = zemtest::keyPixel(key);
     auto counts = [&](int32_t i, int32_t j) {
         return i >= 0 && j >= 0 && i < src.width && j < src.height &&
                !(mask && (pixelAt(src, source.data(), i, j) & 0xFFFFFF) == keyPixel);

@@ -12,6 +12,7 @@
 #include "each_target.h"
 #include "guarded_image.h"
 #include "model.h"
+#include "pixels.h"
 #include "reference.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_P(BlendKernel, MatchesReferenceWithAndWithoutKey) {
         GuardedRow dst(width, int32_t(rng() % 4), rng);
         // Pixels that match the key (any X) or miss it in one channel by one, either sprinkled
         // or in runs as on a sprite, so whole vectors of key occur.
-        const uint32_t keyPixel = ((key >> 16) & 0xFF) | (key & 0xFF00) | ((key & 0xFF) << 16);
+        const uint32_t keyPixel = zemtest::keyPixel(key);
         const bool runs = rng() % 2;
         bool inKey = false;
         for (int32_t i = 0, runEnd = 0; i < width; ++i) {

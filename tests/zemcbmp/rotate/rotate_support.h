@@ -7,18 +7,12 @@
 #include <random>
 
 #include "guarded_image.h"
+#include "pixels.h"
 
 namespace zemtest {
 
-inline constexpr uint32_t kMagenta = 0xFF00FF;         // the demo's key, 0x00BBGGRR
-inline constexpr uint32_t kMagentaPixel = 0x00FF00FF;  // its pixel value: B = 255, R = 255
-
-// Pixel value (bytes B, G, R, X in memory) whose B, G, R match the colour 0x00BBGGRR.
-inline uint32_t keyPixel(uint32_t colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
-
-inline int channel(uint32_t pixel, int c) { return int(pixel >> (8 * c)) & 0xFF; }
+inline constexpr uint32_t kMagenta = 0xFF00FF;                 // the demo's key, 0x00BBGGRR
+inline constexpr uint32_t kMagentaPixel = keyPixel(kMagenta);  // B = 255, R = 255
 
 inline void copyPixels(GuardedImage &to, const GuardedImage &from) {
     for (int32_t y = 0; y < from.image().height; ++y)
