@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "guarded_image.h"
-#include "hwy/highway.h"
+#include "pinned_target.h"
 #include "zemcbmp.h"
 
 namespace zemfuzz {
@@ -151,15 +151,14 @@ inline ZemImage viewAt(uint8_t *pixels, const Shape &s) {
     return ZemImage{s.nullPixels ? nullptr : pixels, s.width, s.height, s.stride};
 }
 
-// Runs `call` once per SIMD target compiled into the library that this CPU supports, with
-// dispatch restricted to that target; `call` gets the target's name.
+// Runs `call` once per target case (pinned_target.h), with the kernels pinned to it; `call`
+// gets the case's name.
 template <class Call>
 void forEachTarget(Call &&call) {
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
-        call(hwy::TargetName(target));
+    for (const zemtest::TargetCase &c : zemtest::targetCases()) {
+        const zemtest::PinnedTarget pinned(c);
+        call(c.name().c_str());
     }
-    hwy::SetSupportedTargetsForTest(0);
 }
 
 }  // namespace zemfuzz

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "dispatch.h"
 #include "each_target.h"
 #include "guarded_image.h"
+#include "hwy/highway.h"
 #include "model.h"
 #include "pixels.h"
 #include "reference.h"
@@ -130,7 +132,7 @@ TEST_P(BlendKernel, RoundsExactlyForEveryChannelValueAndAlpha) {
 using KernelName = EachTarget;
 
 TEST_P(KernelName, NamesTheTargetTheDispatchRunsOn) {
-    EXPECT_STREQ(hwy::TargetName(GetParam()), zem_kernel_name());
+    EXPECT_STREQ(hwy::TargetName(GetParam().target), zem_kernel_name());
 }
 
 ZEM_INSTANTIATE_FOR_EACH_TARGET(BrightnessKernel);
@@ -138,6 +140,7 @@ ZEM_INSTANTIATE_FOR_EACH_TARGET(BlendKernel);
 ZEM_INSTANTIATE_FOR_EACH_TARGET(KernelName);
 
 TEST(DefaultKernel, IsTheBestCompiledTargetTheCpuHas) {
+    if (std::getenv("ZEMCBMP_DISABLE")) GTEST_SKIP() << "ZEMCBMP_DISABLE is set";
     EXPECT_STREQ(hwy::TargetName(hwy::SupportedAndGeneratedTargets().front()), zem_kernel_name());
 }
 

@@ -137,7 +137,18 @@ ZEM_API int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const Ze
 /* A short English text for a status, never NULL. */
 ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 
-/* The name of the SIMD target the kernels run on ("AVX2", "SSE4", ...), never NULL. */
+/*
+ * The name of the SIMD target the kernels run on ("AVX3", "AVX2", "SSE4", "SSSE3", ... or
+ * "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
+ * supported by the CPU and not disabled.
+ *
+ * Disabling targets: the environment variable ZEMCBMP_DISABLE, read once, at the first call
+ * into the library, lists targets not to use, separated by spaces or commas, in any case:
+ * "avx3" (every AVX-512 target), "avx2", "sse4", "ssse3", "neon", "sve" (every SVE target) and
+ * "simd" (every SIMD target, leaving the scalar reference). Unknown words are ignored. For
+ * example ZEMCBMP_DISABLE="avx3 avx2" runs the SSE4 kernels on a CPU with AVX-512. Every
+ * target gives the same bytes; this is for ruling a SIMD fault in or out and for measuring.
+ */
 ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
 
 /* The version of the library that runs, in the form of ZEM_VERSION. It may be newer than the

@@ -192,10 +192,7 @@ namespace zem {
 
 HWY_EXPORT(BlendRow);
 
-BlendRowFn blend_row_hwy() {
-    choose_target();
-    return &HWY_DYNAMIC_DISPATCH(BlendRow);
-}
+BlendRowFn blend_row_hwy() { return ZEM_DISPATCH(BlendRow, &blend_row_ref); }
 
 }  // namespace zem
 #endif

@@ -98,9 +98,14 @@ namespace zem {
 
 HWY_EXPORT(BrightnessRow);
 
+namespace {
+void brightnessRowReference(uint8_t *dst, const uint8_t *src, size_t count, int32_t level, bool) {
+    brightness_row_ref(dst, src, count, level);
+}
+}  // namespace
+
 BrightnessRowFn brightness_row_hwy() {
-    choose_target();
-    return &HWY_DYNAMIC_DISPATCH(BrightnessRow);
+    return ZEM_DISPATCH(BrightnessRow, &brightnessRowReference);
 }
 
 }  // namespace zem

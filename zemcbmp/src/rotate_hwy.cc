@@ -9,6 +9,7 @@
 #include "hwy/highway.h"
 // clang-format on
 
+#include "dispatch.h"
 #include "rotate.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -202,7 +203,8 @@ public:
         const auto br = blend(even(nb.p00), even(nb.p01), even(nb.p10), even(nb.p11));
         const auto g = blend(odd(nb.p00), odd(nb.p01), odd(nb.p10), odd(nb.p11));
         // B, G, R from the blend, X from dst: a bitwise select, since colour is not all ones or
-        // all zeros per lane and a mask made from it is undefined (AVX-512 and SVE read it per lane).
+        // all zeros per lane and a mask made from it is undefined (AVX-512 and SVE read it per
+        // lane).
         return hn::IfVecThenElse(colour, hn::Or(br, hn::ShiftLeft<8>(g)), dp);
     }
 
@@ -403,11 +405,11 @@ HWY_EXPORT(NearestRow);
 HWY_EXPORT(SmoothRow);
 
 void rotate_nearest_row_hwy(const Source &src, const Run &run) {
-    HWY_DYNAMIC_DISPATCH(NearestRow)(src, run);
+    ZEM_DISPATCH(NearestRow, &rotate_nearest_row_ref)(src, run);
 }
 
 void rotate_smooth_row_hwy(const Source &src, const Run &run) {
-    HWY_DYNAMIC_DISPATCH(SmoothRow)(src, run);
+    ZEM_DISPATCH(SmoothRow, &rotate_smooth_row_ref)(src, run);
 }
 
 }  // namespace zem::rotate

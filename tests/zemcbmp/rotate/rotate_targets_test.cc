@@ -12,7 +12,6 @@
 
 #include "each_target.h"
 #include "guarded_image.h"
-#include "hwy/highway.h"
 #include "rotate.h"
 #include "rotate_support.h"
 #include "zemcbmp.h"
