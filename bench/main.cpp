@@ -6,6 +6,7 @@
 #include <pixman.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "check.h"
+#include "dispatch.h"
 #include "scenes.h"
 
 namespace bench {
@@ -115,6 +117,44 @@ std::vector<Group> makeGroups() {
     return groups;
 }
 
+// Our call once more per SIMD target this CPU runs (and the scalar reference), pinned to it,
+// so that the targets compare side by side in the same interleaved run.
+void addTargetRows(std::vector<Group> &groups) {
+    for (Group &g : groups) {
+        const Pipeline ours = g.pipelines.front();
+        for (const int64_t target : zem::runnableTargets()) {
+            const std::string name = zem::targetName(target);
+            g.pipelines.push_back({"zem_" + name, ours.label + " on " + name + " only",
+                                   Role::Target, ours.run, target});
+        }
+    }
+}
+
+// Runs the kernels on one target while it lives; 0 leaves ZEMCBMP_DISABLE's choice.
+class Pinned {
+public:
+    explicit Pinned(int64_t target) : m_pinned(target != 0) {
+        if (m_pinned) zem::setDisabledTargets(~target);
+    }
+    ~Pinned() {
+        if (m_pinned) zem::setDisabledTargets(zem::environmentDisabledTargets());
+    }
+    Pinned(const Pinned &) = delete;
+    Pinned &operator=(const Pinned &) = delete;
+
+private:
+    bool m_pinned;
+};
+
+std::string names(const std::vector<int64_t> &targets) {
+    std::string out;
+    for (const int64_t t : targets) {
+        if (!out.empty()) out += ' ';
+        out += zem::targetName(t);
+    }
+    return out.empty() ? "none" : out;
+}
+
 // Each pipeline's image against ours, into the run's context (printed in the header, saved in
 // the JSON). A peer that should draw our image but does not makes the comparison meaningless,
 // so the run stops. Rotations may differ in the edge zone and by more than 2 at no more than
@@ -131,7 +171,20 @@ bool checkGroups(std::vector<Group> &groups) {
             const Pipeline &p = g.pipelines[i];
             if (p.role == Role::Floor) continue;
             g.reset();
-            p.run();
+            {
+                const Pinned pinned(p.target);
+                p.run();
+            }
+            if (p.role == Role::Target) {
+                // Every target writes the same bytes (B, G, R compared here).
+                const Difference d = compare(ours, *g.dst);
+                if (d.maxAll != 0) {
+                    std::fprintf(stderr, "zem-bench: %s/%s differs from the default target: %s\n",
+                                 g.name.c_str(), p.name.c_str(), d.text().c_str());
+                    ok = false;
+                }
+                continue;
+            }
             const Difference d = compare(ours, *g.dst, g.excluded);
             const bool same = g.excluded ? d.offShare() <= 0.01 : d.maxAll <= 2;
             const bool required = p.role == Role::Peer || p.role == Role::Prepared;
@@ -172,6 +225,8 @@ const char *roleTag(Role role) {
             return "[different] ";
         case Role::Floor:
             return "[floor] ";
+        case Role::Target:
+            return "[target] ";
     }
     return "";
 }
@@ -181,6 +236,7 @@ void registerGroups(const std::vector<Group> &groups) {
         for (const Pipeline &p : g.pipelines) {
             const std::string label = roleTag(p.role) + p.label;
             auto run = [&p, label, pixels = g.pixels, dst = g.dst](benchmark::State &state) {
+                const Pinned pinned(p.target);
                 for (auto _ : state) {
                     p.run();
                     benchmark::DoNotOptimize(dst->data());
@@ -212,6 +268,7 @@ int main(int argc, char **argv) {
     std::vector<bench::Group> groups;
     try {
         groups = bench::makeGroups();
+        bench::addTargetRows(groups);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zem-bench: %s\n", e.what());
         return 1;
@@ -222,6 +279,10 @@ int main(int argc, char **argv) {
     }
     benchmark::AddCustomContext("cpu_model", bench::cpuModel());
     benchmark::AddCustomContext("zem_kernel", zem_kernel_name());
+    benchmark::AddCustomContext("zem_targets", bench::names(zem::runnableTargets()));
+    benchmark::AddCustomContext("zem_unrunnable", bench::names(zem::unrunnableTargets()));
+    if (const char *disabled = std::getenv("ZEMCBMP_DISABLE"))
+        benchmark::AddCustomContext("zem_disable", disabled);
     benchmark::AddCustomContext("opencv", std::string(CV_VERSION) + ", " +
                                               std::to_string(cv::getNumThreads()) + " thread(s)");
     benchmark::AddCustomContext("pixman", pixman_version_string());

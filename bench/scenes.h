@@ -19,6 +19,7 @@ enum class Role {
     Prepared = 2,   // same result, but part of the work (the key conversion) done before timing
     Different = 3,  // a related but different result, shown for information only
     Floor = 4,      // memcpy of the bytes the call moves: the floor, not the same work
+    Target = 5,     // ours, with the kernels pinned to one SIMD target
 };
 
 struct Pipeline {
@@ -26,6 +27,7 @@ struct Pipeline {
     std::string label;  // what it does, for the report
     Role role;
     std::function<void()> run;
+    int64_t target = 0;  // Role::Target: the target bit the kernels are pinned to
 };
 
 struct Size {

@@ -40,6 +40,79 @@ QString roleNote(Role role) {
     }
 }
 
+// Above this ratio of medians the picked target counts as slower than a lower one.
+constexpr double kNoise = 1.05;
+
+// Our call pinned to each target, side by side: the picked target must be as fast as every
+// target below it.
+QStringList simdTargets(const Results &r) {
+    const QStringList names =
+        r.contextValue(QStringLiteral("zem_targets")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString picked = r.contextValue(QStringLiteral("zem_kernel"));
+    QStringList md;
+    md << QStringLiteral("## SIMD targets") << QString()
+       << QStringLiteral(
+              "Each ZemCBmp row once more with the kernels pinned to one target (through the "
+              "disabled set `ZEMCBMP_DISABLE` fills), in the same interleaved run; every target "
+              "drew the same bytes before timing. Median process CPU time of one call (which, "
+              "unlike "
+              "wall time, a busy machine's descheduling does not inflate); the picked target (%1) "
+              "must be within %2 % of every target below it.")
+              .arg(picked)
+              .arg(number(100 * (kNoise - 1), 0))
+       << QString();
+    QString header = QStringLiteral("| Effect | Size |"), rule = QStringLiteral("|---|---|");
+    for (const QString &name : names) {
+        header +=
+            QStringLiteral(" %1 |").arg(name == picked ? QStringLiteral("**%1**").arg(name) : name);
+        rule += QStringLiteral("---:|");
+    }
+    md << header + QStringLiteral(" Picked vs the lower ones |") << rule + QStringLiteral("---|");
+    QStringList groups, sizes;
+    for (const Row &row : r.rows()) {
+        if (row.role != Role::Target) continue;
+        if (!groups.contains(row.group)) groups.append(row.group);
+        if (!sizes.contains(row.size)) sizes.append(row.size);
+    }
+    int slower = 0, compared = 0;
+    for (const QString &group : groups) {
+        for (const QString &size : sizes) {
+            const QList<const Row *> rows = r.targets(group, size);
+            if (rows.isEmpty()) continue;
+            QString line = QStringLiteral("| %1 | %2 |").arg(groupTitle(r, group), size);
+            const Row *best = nullptr;
+            QStringList faster;
+            for (const Row *row : rows) {
+                const bool isPicked = row->name == QStringLiteral("zem_") + picked;
+                line += QStringLiteral(" %1 |").arg(
+                    isPicked ? QStringLiteral("**%1**").arg(duration(row->cpuTime))
+                             : duration(row->cpuTime));
+                if (isPicked) {
+                    best = row;
+                } else if (best && row->cpuTime * kNoise < best->cpuTime) {
+                    faster << QStringLiteral("%1 %2 × faster")
+                                  .arg(row->name.mid(4), number(best->cpuTime / row->cpuTime));
+                }
+            }
+            if (best) {
+                ++compared;
+                slower += !faster.isEmpty();
+            }
+            line += QStringLiteral(" %1 |").arg(
+                !best              ? QStringLiteral("not run")
+                : faster.isEmpty() ? QStringLiteral("fastest")
+                                   : QStringLiteral("**%1**").arg(faster.join(", ")));
+            md << line;
+        }
+    }
+    md << QString()
+       << QStringLiteral("The picked target is slower than a lower one in %1 of %2 rows.")
+              .arg(slower)
+              .arg(compared)
+       << QString();
+    return md;
+}
+
 const char kMethod[] = R"(## How it is measured
 
 - One run of `zem-bench` (`bench/`) measures every row with Google Benchmark: %REPS%
@@ -83,6 +156,10 @@ const char kMethod[] = R"(## How it is measured
   same pipeline with the conversion done before timing is shown as a separate row, not used
   for the targets. OpenCV's smooth rotation does not antialias the edges (and its masked
   variant mixes key colour into the border pixels), so it does less work than ours.
+- ZemCBmp's rows run on the target `zem_kernel_name()` names: the best one the CPU has,
+  unless `ZEMCBMP_DISABLE` says otherwise (`make bench ZEMCBMP_DISABLE=avx3`). The rows
+  `zem_AVX3`, `zem_AVX2`, ... run the same call with the kernels pinned to one target each,
+  interleaved with all the others, for the SIMD targets table.
 )";
 
 }  // namespace
@@ -107,8 +184,16 @@ QString markdown(const Results &r, const QString &chartFile) {
               .arg(r.contextValue(QStringLiteral("cpu_model")),
                    r.contextValue(QStringLiteral("num_cpus")),
                    r.contextValue(QStringLiteral("mhz_per_cpu")))
-       << QStringLiteral("| ZemCBmp kernels (`zem_kernel_name()`) | %1 |")
-              .arg(r.contextValue(QStringLiteral("zem_kernel")))
+       << QStringLiteral("| ZemCBmp kernels (`zem_kernel_name()`) | %1%2 |")
+              .arg(r.contextValue(QStringLiteral("zem_kernel")),
+                   r.contextValue(QStringLiteral("zem_disable")).isEmpty()
+                       ? QString()
+                       : QStringLiteral(" (`ZEMCBMP_DISABLE=\"%1\"`)")
+                             .arg(r.contextValue(QStringLiteral("zem_disable"))))
+       << QStringLiteral("| ZemCBmp targets this CPU runs | %1 |")
+              .arg(r.contextValue(QStringLiteral("zem_targets")))
+       << QStringLiteral("| Compiled, not runnable on this CPU | %1 |")
+              .arg(r.contextValue(QStringLiteral("zem_unrunnable")))
        << QStringLiteral("| OpenCV | %1 |").arg(r.contextValue(QStringLiteral("opencv")))
        << QStringLiteral("| pixman | %1 |").arg(r.contextValue(QStringLiteral("pixman")))
        << QStringLiteral("| Compiler | %1 |").arg(r.contextValue(QStringLiteral("compiler")))
@@ -177,6 +262,8 @@ QString markdown(const Results &r, const QString &chartFile) {
             md << QString();
         }
     }
+
+    md << simdTargets(r);
 
     md << QStringLiteral("## Checks before timing") << QString()
        << QStringLiteral("Largest difference of B, G, R from ZemCBmp's image (0–255).") << QString()

@@ -25,13 +25,14 @@ Role roleOf(const QString &tag) {
     if (tag == QLatin1String("prepared")) return Role::Prepared;
     if (tag == QLatin1String("different")) return Role::Different;
     if (tag == QLatin1String("floor")) return Role::Floor;
+    if (tag == QLatin1String("target")) return Role::Target;
     return Role::Peer;
 }
 
 }  // namespace
 
 QString Row::library() const {
-    if (role == Role::Ours) return QStringLiteral("ZemCBmp");
+    if (role == Role::Ours || role == Role::Target) return QStringLiteral("ZemCBmp");
     if (role == Role::Floor) return QStringLiteral("memcpy");
     if (name.startsWith(QLatin1String("opencv"))) return QStringLiteral("OpenCV");
     if (name.startsWith(QLatin1String("pixman"))) return QStringLiteral("pixman");
@@ -118,7 +119,18 @@ bool Results::load(const QString &path, QString *error) {
 QList<const Row *> Results::group(const QString &group, const QString &size) const {
     QList<const Row *> out;
     for (const Row &row : m_rows)
-        if (row.group == group && row.size == size) out.append(&row);
+        if (row.group == group && row.size == size && row.role != Role::Target) out.append(&row);
+    return out;
+}
+
+QList<const Row *> Results::targets(const QString &group, const QString &size) const {
+    QList<const Row *> out;
+    for (const QString &target :
+         contextValue(QStringLiteral("zem_targets")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const Row &row : m_rows)
+            if (row.group == group && row.size == size && row.role == Role::Target &&
+                row.name == QStringLiteral("zem_") + target)
+                out.append(&row);
     return out;
 }
 

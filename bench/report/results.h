@@ -9,7 +9,8 @@
 
 namespace report {
 
-enum class Role { Ours, Peer, Prepared, Different, Floor };
+// Target: ours again, with the kernels pinned to one SIMD target (the row's name ends in it).
+enum class Role { Ours, Peer, Prepared, Different, Floor, Target };
 
 struct Row {
     QString group;  // "rotate_smooth_mask"
@@ -36,7 +37,10 @@ public:
     QString contextValue(const QString &key) const { return m_context.value(key); }
     const QList<Row> &rows() const { return m_rows; }
 
+    // The rows of one group and size except the pinned targets'; those come from targets(),
+    // in the order the CPU's targets are listed (best first).
     QList<const Row *> group(const QString &group, const QString &size) const;
+    QList<const Row *> targets(const QString &group, const QString &size) const;
     const Row *ours(const QString &group, const QString &size) const;
     const Row *floor(const QString &group, const QString &size) const;
     // The fastest row of the given role; library empty means any peer library.
