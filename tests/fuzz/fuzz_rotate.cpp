@@ -4,12 +4,12 @@
 // overlapping images, valid or not.
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "pixels.h"
 #include "rotate.h"
+#include "rotation_model.h"
 
 namespace {
 
@@ -60,25 +60,23 @@ uint32_t pixelAt(const ZemImage &img, const uint8_t *pixels, int32_t x, int32_t 
 void checkFormula(const ZemImage &dst, const std::vector<uint8_t> &before, const ZemImage &src,
                   const std::vector<uint8_t> &source, int32_t cx, int32_t cy, uint32_t key,
                   double degrees, int32_t flags, zemfuzz::Input &in) {
-    // The angle reduced like the library does: exact for every finite input, and exact sines
-    // and cosines at quarter turns.
-    const double r = std::remainder(degrees, 360.0);
-    const bool quarter = std::remainder(r, 90.0) == 0;
-    double c = std::cos(r * std::numbers::pi / 180), s = std::sin(r * std::numbers::pi / 180);
-    if (quarter) c = std::round(c), s = std::round(s);
-    const bool smooth = (flags & ZEM_ROTATE_SMOOTH) && !quarter;
+    const zemtest::RotationModel model(degrees, cx, cy, src.width, src.height);
+    const bool smooth = (flags & ZEM_ROTATE_SMOOTH) && !model.quarterTurn();
     const bool mask = flags & ZEM_ROTATE_MASK;
     const uint32_t keyPixel = zemtest::keyPixel(key);
-    auto counts = [&](int32_t i, int32_t j) {
+    auto sourcePixel = [&](int64_t i, int64_t j) {
+        return pixelAt(src, source.data(), int32_t(i), int32_t(j));
+    };
+    auto counts = [&](int64_t i, int64_t j) {
         return i >= 0 && j >= 0 && i < src.width && j < src.height &&
-               !(mask && (pixelAt(src, source.data(), i, j) & 0xFFFFFF) == keyPixel);
+               !(mask && (sourcePixel(i, j) & 0xFFFFFF) == keyPixel);
     };
     for (int n = 0; n < 12; ++n) {
         const int64_t x = n == 0 ? cx : in.below(uint32_t(dst.width));
         const int64_t y = n == 0 ? cy : in.below(uint32_t(dst.height));
         if (x < 0 || y < 0 || x >= dst.width || y >= dst.height) continue;
-        const double dx = double(x) + 0.5 - cx, dy = double(y) + 0.5 - cy;
-        const double u = c * dx - s * dy + src.width / 2.0, v = s * dx + c * dy + src.height / 2.0;
+        double u, v;
+        model.sourcePosition(x, y, u, v);
         const uint32_t was = pixelAt(dst, before.data(), int32_t(x), int32_t(y));
         const uint32_t got = pixelAt(dst, dst.pixels, int32_t(x), int32_t(y));
         if ((got ^ was) >> 24) zemfuzz::fail("the X byte of the destination changed", "formula");
@@ -89,9 +87,8 @@ void checkFormula(const ZemImage &dst, const std::vector<uint8_t> &before, const
             const double iu = std::floor(u), iv = std::floor(v);
             const bool inside = iu >= 0 && iv >= 0 && iu < src.width && iv < src.height;
             uint32_t want = was;
-            if (inside && counts(int32_t(iu), int32_t(iv)))
-                want = (was & 0xFF000000) |
-                       (pixelAt(src, source.data(), int32_t(iu), int32_t(iv)) & 0xFFFFFF);
+            if (inside && counts(int64_t(iu), int64_t(iv)))
+                want = (was & 0xFF000000) | (sourcePixel(int64_t(iu), int64_t(iv)) & 0xFFFFFF);
             if (got != want) zemfuzz::fail("a nearest pixel differs from the formula", "formula");
             continue;
         }
@@ -99,22 +96,12 @@ void checkFormula(const ZemImage &dst, const std::vector<uint8_t> &before, const
             if (got != was) zemfuzz::fail("a pixel far outside the source changed", "formula");
             continue;
         }
-        const double bu = u - 0.5, bv = v - 0.5, fu = bu - std::floor(bu), fv = bv - std::floor(bv);
-        const auto i0 = int32_t(std::floor(bu)), j0 = int32_t(std::floor(bv));
-        double alpha = 0, colour[3] = {0, 0, 0};
-        for (int k = 0; k < 4; ++k) {
-            const int32_t i = i0 + (k & 1), j = j0 + (k >> 1);
-            if (!counts(i, j)) continue;
-            const double w = (k & 1 ? fu : 1 - fu) * (k >> 1 ? fv : 1 - fv);
-            const uint32_t p = pixelAt(src, source.data(), i, j);
-            alpha += w;
-            for (int ch = 0; ch < 3; ++ch) colour[ch] += w * double(p >> (8 * ch) & 0xFF);
-        }
-        for (int ch = 0; ch < 3; ++ch) {
-            const double want = colour[ch] + (1 - alpha) * double(was >> (8 * ch) & 0xFF);
-            if (std::fabs(double(got >> (8 * ch) & 0xFF) - want) > 2)
-                zemfuzz::fail("a smooth pixel is more than 2 from the formula", "formula");
-        }
+        double want[3];
+        model.smooth(x, y, was, counts, sourcePixel, want);
+        for (int ch = 0; ch < 3; ++ch)
+            if (std::fabs(zemtest::channel(got, ch) - want[ch]) > zemtest::kSmoothTolerance)
+                zemfuzz::fail("a smooth pixel is further from the formula than the bound",
+                              "formula");
     }
 }
 

@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <limits>
+
+#include "pixels.h"
+#include "rotation_model.h"
 
 namespace model {
 namespace {
 
 QImage load(const char *path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
 
-int channel(QRgb p, int shift) { return int(p >> shift) & 0xFF; }
+using zemtest::channel;
 
-bool isKey(QRgb p) { return (p & 0xFFFFFF) == kKey; }
+bool isKey(QRgb p) { return (p & 0xFFFFFF) == zemtest::keyPixel(kKey); }
 
 }  // namespace
 
@@ -26,8 +29,8 @@ QImage brightened(const QImage &src, int level) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             QRgb p = row[x] & 0xFF000000u;
-            for (int shift : {0, 8, 16})
-                p |= QRgb(std::clamp(channel(row[x], shift) + level, 0, 255)) << shift;
+            for (int c = 0; c < 3; ++c)
+                p |= QRgb(std::clamp(channel(row[x], c) + level, 0, 255)) << (8 * c);
             row[x] = p;
         }
     }
@@ -43,9 +46,9 @@ QImage blended(QImage dst, const QImage &src, int x, int y, int alpha, bool mask
             if (masked && isKey(s)) continue;
             const QRgb d = dst.pixel(dx, dy);
             QRgb p = d & 0xFF000000u;
-            for (int shift : {0, 8, 16}) {
-                const int v = channel(s, shift) * alpha + channel(d, shift) * (255 - alpha) + 127;
-                p |= QRgb(v / 255) << shift;
+            for (int c = 0; c < 3; ++c) {
+                const int v = channel(s, c) * alpha + channel(d, c) * (255 - alpha) + 127;
+                p |= QRgb(v / 255) << (8 * c);
             }
             dst.setPixel(dx, dy, p);
         }
@@ -53,13 +56,12 @@ QImage blended(QImage dst, const QImage &src, int x, int y, int alpha, bool mask
     return dst;
 }
 
-QImage rotatedNearest(QImage dst, const QImage &src, int cx, int cy, double cosT, double sinT,
-                      bool masked) {
+QImage rotatedNearest(QImage dst, const QImage &src, int cx, int cy, double degrees, bool masked) {
+    const zemtest::RotationModel model(degrees, cx, cy, src.width(), src.height());
     for (int Y = 0; Y < dst.height(); ++Y) {
         for (int X = 0; X < dst.width(); ++X) {
-            const double dx = X + 0.5 - cx, dy = Y + 0.5 - cy;
-            const double u = cosT * dx - sinT * dy + src.width() / 2.0;
-            const double v = sinT * dx + cosT * dy + src.height() / 2.0;
+            double u, v;
+            model.sourcePosition(X, Y, u, v);
             const int sx = int(std::floor(u)), sy = int(std::floor(v));
             if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) continue;
             const QRgb s = src.pixel(sx, sy);
@@ -70,37 +72,28 @@ QImage rotatedNearest(QImage dst, const QImage &src, int cx, int cy, double cosT
     return dst;
 }
 
-QImage rotatedSmooth(QImage dst, const QImage &src, int cx, int cy, double degrees, bool masked) {
-    const double t = degrees * std::numbers::pi / 180.0;
-    const double c = std::cos(t), s = std::sin(t);
-    for (int Y = 0; Y < dst.height(); ++Y) {
-        for (int X = 0; X < dst.width(); ++X) {
-            const double dx = X + 0.5 - cx, dy = Y + 0.5 - cy;
-            const double fx = c * dx - s * dy + src.width() / 2.0 - 0.5;
-            const double fy = s * dx + c * dy + src.height() / 2.0 - 0.5;
-            const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-            const double ax = fx - x0, ay = fy - y0;
-            double weight = 0, sum[3] = {0, 0, 0};
-            for (int n = 0; n < 4; ++n) {
-                const int sx = x0 + (n & 1), sy = y0 + (n >> 1);
-                if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) continue;
-                const QRgb p = src.pixel(sx, sy);
-                if (masked && isKey(p)) continue;
-                const double w = ((n & 1) ? ax : 1 - ax) * ((n >> 1) ? ay : 1 - ay);
-                weight += w;
-                for (int k = 0; k < 3; ++k) sum[k] += w * channel(p, 8 * k);
-            }
-            if (weight == 0) continue;
-            const QRgb d = dst.pixel(X, Y);
-            QRgb out = d & 0xFF000000u;
-            for (int k = 0; k < 3; ++k) {
-                const double v = sum[k] + (1 - weight) * channel(d, 8 * k);
-                out |= QRgb(std::clamp(int(std::lround(v)), 0, 255)) << (8 * k);
-            }
-            dst.setPixel(X, Y, out);
+double smoothError(const QImage &shown, const QImage &before, const QImage &src, int cx, int cy,
+                   double degrees, bool masked) {
+    constexpr double kMismatch = std::numeric_limits<double>::infinity();
+    if (shown.size() != before.size()) return kMismatch;
+    const zemtest::RotationModel model(degrees, cx, cy, src.width(), src.height());
+    auto counts = [&](int64_t i, int64_t j) {
+        return i >= 0 && j >= 0 && i < src.width() && j < src.height() &&
+               !(masked && isKey(src.pixel(int(i), int(j))));
+    };
+    auto pixel = [&](int64_t i, int64_t j) { return uint32_t(src.pixel(int(i), int(j))); };
+    double worst = 0;
+    for (int Y = 0; Y < shown.height(); ++Y) {
+        for (int X = 0; X < shown.width(); ++X) {
+            const QRgb d = before.pixel(X, Y), got = shown.pixel(X, Y);
+            if ((d ^ got) >> 24) return kMismatch;
+            double want[3];
+            model.smooth(X, Y, d, counts, pixel, want);
+            for (int ch = 0; ch < 3; ++ch)
+                worst = std::max(worst, std::fabs(channel(got, ch) - want[ch]));
         }
     }
-    return dst;
+    return worst;
 }
 
 ::testing::AssertionResult SamePixels(const char *aText, const char *bText, const QImage &a,
@@ -116,17 +109,6 @@ QImage rotatedSmooth(QImage dst, const QImage &src, int cx, int cy, double degre
            << aText << " and " << bText << " differ in " << differing << " pixels, first at ("
            << firstX << ", " << firstY << "): " << std::hex << a.pixel(firstX, firstY) << " vs "
            << b.pixel(firstX, firstY);
-}
-
-int maxChannelDifference(const QImage &a, const QImage &b) {
-    if (a.size() != b.size()) return -1;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            for (int shift : {0, 8, 16})
-                worst = std::max(
-                    worst, std::abs(channel(a.pixel(x, y), shift) - channel(b.pixel(x, y), shift)));
-    return worst;
 }
 
 }  // namespace model

@@ -10,7 +10,7 @@
 
 namespace model {
 
-constexpr uint32_t kKey = 0xFF00FF;  // 0x00BBGGRR magenta; the same bits as QRgb magenta
+constexpr uint32_t kKey = 0xFF00FF;  // 0x00BBGGRR magenta
 
 // The embedded pictures as 32-bit images, decoded by Qt.
 QImage photo();
@@ -24,20 +24,19 @@ QImage brightened(const QImage &src, int level);
 // left out when masked.
 QImage blended(QImage dst, const QImage &src, int x, int y, int alpha, bool masked);
 
-// Nearest-neighbour rotation around (cx, cy) from the real-valued formula, for angles whose
-// cosine and sine are given exactly (quarter turns).
-QImage rotatedNearest(QImage dst, const QImage &src, int cx, int cy, double cosT, double sinT,
-                      bool masked);
+// Nearest-neighbour rotation of src around (cx, cy) of dst from the real-valued formula. Exact
+// for quarter turns; at other angles pixels within rounding of a source pixel edge may differ.
+QImage rotatedNearest(QImage dst, const QImage &src, int cx, int cy, double degrees, bool masked);
 
-// Bilinear rotation with transparent outside and key neighbours, in double precision.
-QImage rotatedSmooth(QImage dst, const QImage &src, int cx, int cy, double degrees, bool masked);
+// The largest distance of any B, G or R byte of `shown` from the bilinear formula for src
+// rotated around (cx, cy) over `before`, outside and key neighbours transparent; infinity when
+// the sizes differ or an X byte changed.
+double smoothError(const QImage &shown, const QImage &before, const QImage &src, int cx, int cy,
+                   double degrees, bool masked);
 
 // Succeeds when both images have the same size and every pixel the same 32 bits; otherwise
 // says how many pixels differ and where the first one is.
 ::testing::AssertionResult SamePixels(const char *aText, const char *bText, const QImage &a,
                                       const QImage &b);
-
-// Largest difference of any B, G or R byte; -1 when the sizes differ.
-int maxChannelDifference(const QImage &a, const QImage &b);
 
 }  // namespace model

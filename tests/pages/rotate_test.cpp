@@ -4,6 +4,7 @@
 #include "demo_fixture.h"
 #include "label.h"
 #include "models.h"
+#include "rotation_model.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(RotateTest, CheckBoxesGiveTheFourFlagValues) {
         setFlags(f, flags);
         EXPECT_EQ(calls("ZemRotate"), before + 1) << "one click, one redraw";
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picRotate),
-                            model::rotatedNearest(photo, source, 160, 120, 0.0, 1.0, flags & 1));
+                            model::rotatedNearest(photo, source, 160, 120, 90.0, flags & 1));
     }
 }
 
@@ -38,9 +39,8 @@ TEST_F(RotateTest, SmoothRotationAtThirtyDegreesFollowsTheBilinearModel) {
     for (int flags : {2, 3}) {
         setFlags(f, flags);
         const QImage shown = canvas(f.picRotate);
-        EXPECT_LE(model::maxChannelDifference(
-                      shown, model::rotatedSmooth(photo, source, 160, 120, 30.0, flags & 1)),
-                  2)
+        EXPECT_LE(model::smoothError(shown, photo, source, 160, 120, 30.0, flags & 1),
+                  zemtest::kSmoothTolerance)
             << "flags " << flags;
         EXPECT_FALSE(model::SamePixels("shown", "photo", shown, photo));
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// zem_rotate against the real-valued formula in double precision: smooth within 2 per channel,
-// nearest exact except where a coordinate lies within rounding of a pixel edge; the masked
-// smooth edge never blends toward the key; and the exact run bounds behind both.
+// zem_rotate against the real-valued formula in double precision: smooth within the header's
+// bound per channel, nearest exact except where a coordinate lies within rounding of a pixel
+// edge; the masked smooth edge never blends toward the key; and the exact run bounds behind both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ void blackOrWhite(GuardedImage &img, std::mt19937 &rng) {
             img.setPixel(x, y, (rng() & 0xFF000000) | (rng() % 2 ? 0xFFFFFF : 0));
 }
 
-TEST(RotateModel, SmoothStaysWithinTwoOfTheRealValuedFormula) {
+TEST(RotateModel, SmoothStaysWithinTheBoundOfTheRealValuedFormula) {
     double worst = 0;
     for (uint32_t seed = 0; seed < 1000; ++seed) {
         std::mt19937 rng(seed);
@@ -82,7 +82,8 @@ TEST(RotateModel, SmoothStaysWithinTwoOfTheRealValuedFormula) {
                 for (int c = 0; c < 3; ++c) {
                     const double error = std::fabs(channel(got, c) - want[c]);
                     worst = std::max(worst, error);
-                    ASSERT_LE(error, 2.0) << "channel " << c << " at " << x << ", " << y;
+                    ASSERT_LE(error, zemtest::kSmoothTolerance)
+                        << "channel " << c << " at " << x << ", " << y;
                 }
             }
         }

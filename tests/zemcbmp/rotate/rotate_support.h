@@ -2,12 +2,12 @@
 // Shared pieces of the rotation tests: images, the key, and a real-valued model of zem_rotate.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <random>
 
 #include "guarded_image.h"
 #include "pixels.h"
+#include "rotation_model.h"
 
 namespace zemtest {
 
@@ -30,54 +30,33 @@ inline void sprinkleKey(GuardedImage &img, uint32_t key, std::mt19937 &rng) {
     }
 }
 
-// The defining formula in double precision, straight from the contract.
+// The double-precision model over a GuardedImage source, with the demo's key rule.
 struct Model {
-    double c, s;  // cos and sin of the angle
-    double cx, cy, w, h;
+    RotationModel rotation;
     uint32_t key;  // as a pixel value
     bool mask;
 
     Model(double degrees, int32_t centreX, int32_t centreY, const ZemImage &src, uint32_t colour,
           bool masking)
-        : c(std::cos(degrees * M_PI / 180)),
-          s(std::sin(degrees * M_PI / 180)),
-          cx(centreX),
-          cy(centreY),
-          w(src.width),
-          h(src.height),
+        : rotation(degrees, centreX, centreY, src.width, src.height),
           key(keyPixel(colour)),
           mask(masking) {}
 
     void uv(int64_t x, int64_t y, double &u, double &v) const {
-        const double dx = double(x) + 0.5 - cx, dy = double(y) + 0.5 - cy;
-        u = c * dx - s * dy + w / 2;
-        v = s * dx + c * dy + h / 2;
+        rotation.sourcePosition(x, y, u, v);
     }
 
     bool counts(const GuardedImage &src, int64_t x, int64_t y) const {
-        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        const ZemImage &img = src.image();
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
         return !(mask && (src.pixel(int32_t(x), int32_t(y)) & 0xFFFFFF) == key);
     }
 
     // Real-valued smooth result per channel B, G, R for destination pixel (x, y) holding d.
     void smooth(const GuardedImage &src, int64_t x, int64_t y, uint32_t d, double out[3]) const {
-        double u, v;
-        uv(x, y, u, v);
-        const double su = u - 0.5, sv = v - 0.5;
-        const double fu = std::floor(su), fv = std::floor(sv);
-        const double ax = su - fu, ay = sv - fv;
-        const int64_t x0 = int64_t(fu), y0 = int64_t(fv);
-        double alpha = 0, colour[3] = {0, 0, 0};
-        for (int j = 0; j < 2; ++j) {
-            for (int i = 0; i < 2; ++i) {
-                if (!counts(src, x0 + i, y0 + j)) continue;
-                const double wgt = (i ? ax : 1 - ax) * (j ? ay : 1 - ay);
-                const uint32_t p = src.pixel(int32_t(x0 + i), int32_t(y0 + j));
-                alpha += wgt;
-                for (int ch = 0; ch < 3; ++ch) colour[ch] += wgt * channel(p, ch);
-            }
-        }
-        for (int ch = 0; ch < 3; ++ch) out[ch] = colour[ch] + (1 - alpha) * channel(d, ch);
+        rotation.smooth(
+            x, y, d, [&](int64_t i, int64_t j) { return counts(src, i, j); },
+            [&](int64_t i, int64_t j) { return src.pixel(int32_t(i), int32_t(j)); }, out);
     }
 };
 
