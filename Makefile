@@ -1,25 +1,42 @@
 # SPDX-License-Identifier: MIT
-# Quick start: `make run` builds and starts the demo, `make test` builds and runs every test.
+# `make help` lists the targets. The demo is built in build/dev/bin/zemcbmp-demo.
 JOBS ?= $(shell nproc)
+# The dev build tree is configured when it is missing or the presets changed; after that Ninja
+# re-runs CMake itself whenever a CMakeLists.txt changed.
+DEV_TREE := build/dev/build.ninja
 
-.PHONY: deps build run test bench clean
+.PHONY: help deps build run test bench screenshot clean
+.DEFAULT_GOAL := help
 
-deps:
+help: ## list the targets
+	@echo "make TARGET, where TARGET is one of:"
+	@grep -E '^[a-z-]+:.*## ' $(MAKEFILE_LIST) | sed -E 's/^([a-z-]+):.*## /\1|/' | \
+	    awk -F'|' '{ printf "  %-12s %s\n", $$1, $$2 }'
+	@echo "JOBS=N sets the parallel jobs (default: the number of cores);"
+	@echo "STAGES=\"asan fuzz\" makes 'make test' run only those stages."
+
+deps: ## install the Debian packages that build, run and test need (apt, through sudo)
 	@scripts/install-deps
 
-build: deps
+$(DEV_TREE): CMakePresets.json
 	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
+	@touch $@
 
-run: build
+build: deps $(DEV_TREE) ## build the demo and the tests in build/dev
+	@cmake --build --preset dev -j $(JOBS)
+
+run: build ## build and start the demo (needs a display)
 	@scripts/run-demo build/dev/bin/zemcbmp-demo
 
-test: build
-	scripts/run-tests
+test: deps ## build and run every test stage headless, then print a summary
+	@scripts/run-tests -j $(JOBS) $(STAGES)
 
-bench:
+bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 	@scripts/install-deps --bench
 	scripts/run-bench
 
-clean:
+screenshot: build ## regenerate the screenshots in docs/ from the real window
+	@scripts/screenshot
+
+clean: ## remove every build tree
 	rm -rf build
