@@ -3,16 +3,18 @@
 // address is published through an atomic, so later calls take no lock. The error report runs
 // outside the lock, once per failure: the thread that found it reports, the others return.
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -64,23 +66,49 @@ State &state() {
     return *instance;
 }
 
-// Where the library is looked for, in order: a path for dlopen each.
+// The directories the loader searches for the program's own libraries, in its order:
+// LD_LIBRARY_PATH, the program's run path, the system's.
+std::vector<std::string> loaderDirectories() {
+    void *program = dlopen(nullptr, RTLD_NOW);
+    if (program == nullptr) return {};
+    std::vector<std::string> directories;
+    Dl_serinfo size{};
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto *info = reinterpret_cast<Dl_serinfo *>(buffer.data());
+        *info = size;
+        if (dlinfo(program, RTLD_DI_SERINFOSIZE, info) == 0 &&
+            dlinfo(program, RTLD_DI_SERINFO, info) == 0)
+            for (unsigned i = 0; i < info->dls_cnt; ++i)
+                directories.emplace_back(info->dls_serpath[i].dls_name);
+    }
+    dlclose(program);
+    return directories;
+}
+
+// Where the library is looked for, in order: an absolute path for dlopen each, so dlopen itself
+// searches nothing. The loader's empty and relative entries are skipped: it reads them against
+// the current directory, where anybody may have put a file.
 std::vector<std::string> candidates(const State &s) {
     if (s.directoryOverridden) return {s.directory + '/' + kLibrary};
     std::vector<std::string> paths;
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) paths.push_back((exe.parent_path() / kLibrary).string());
-    paths.emplace_back(kLibrary);  // a bare name searches the system's paths
+    for (const std::string &directory : loaderDirectories())
+        if (directory.starts_with('/')) paths.push_back(directory + '/' + kLibrary);
     return paths;
 }
 
 void *openLibrary(const State &s, QString *failure) {
-    QStringList errors;
+    QStringList absent, errors;
     for (const std::string &path : candidates(s)) {
         if (void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-        errors << QString::fromLocal8Bit(dlerror());
+        const QString error = QString::fromLocal8Bit(dlerror());
+        if (access(path.c_str(), F_OK) == 0)
+            errors << error;
+        else
+            absent << QFile::decodeName(std::filesystem::path(path).parent_path().c_str());
     }
+    if (!absent.isEmpty())
+        errors << QStringLiteral("not in %1").arg(absent.join(QStringLiteral(", ")));
     *failure = QStringLiteral("Cannot load the effects library %1: %2")
                    .arg(QLatin1String(kLibrary), errors.join(QStringLiteral("; ")));
     return nullptr;

@@ -8,7 +8,8 @@ class QString;
 namespace effects::testing {
 
 // Looks for the library in directory only (not in the system's paths), from the next binding
-// on. An empty string restores the default: beside the executable, then the system's paths.
+// on. An empty string restores the default: the absolute directories the loader searches for
+// the program's libraries.
 void setLibraryDirectory(const QString &directory);
 
 // Forgets every bound function and failure and closes the library, so the next call of each

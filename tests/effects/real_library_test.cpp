@@ -85,15 +85,13 @@ uint32_t brighter(uint32_t p, int level) {
 
 using RealLibrary = BindingTest;
 
-TEST_F(RealLibrary, IsFoundBesideTheExecutableByDefault) {
-    std::error_code error;
-    const auto exeDir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    ASSERT_FALSE(error);
-    const std::string beside = (exeDir / "libZemCBmp.so.1").string();
-    ASSERT_TRUE(std::filesystem::exists(beside)) << beside;
-    EXPECT_FALSE(isLoaded(beside));
+// The test program's run path leads to the build's library directory, as the demo's does.
+TEST_F(RealLibrary, IsFoundOnTheProgramsRunPathByDefault) {
+    const std::string built = REAL_LIBRARY_DIR "/libZemCBmp.so.1";
+    ASSERT_TRUE(std::filesystem::exists(built)) << built;
+    EXPECT_FALSE(isLoaded(built));
     EXPECT_EQ(effects::ZemBrightness(0, 0, 0, 0, 0, 0, 0), ZEM_E_HANDLE);
-    EXPECT_TRUE(isLoaded(beside));
+    EXPECT_TRUE(isLoaded(built));
     EXPECT_TRUE(reports().isEmpty()) << qPrintable(reports().join('\n'));
 }
 
