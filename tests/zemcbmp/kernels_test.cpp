@@ -55,7 +55,7 @@ TEST_P(BrightnessKernel, MatchesReferenceOnMisalignedRowsInPlaceOrNotStreamedOrN
 
         std::vector<uint8_t> expected(src.pixels, src.pixels + 4 * size_t(width));
         zem::brightness_row_ref(expected.data(), expected.data(), size_t(width), level);
-        zem::brightness_row_hwy()(out, src.pixels, size_t(width), level, stream);
+        zem::dispatched_brightness_row()(out, src.pixels, size_t(width), level, stream);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out))
             << "width " << width << " level " << level << (inPlace ? " in place" : "")
             << (stream ? " streamed" : "");
@@ -94,7 +94,7 @@ TEST_P(BlendKernel, MatchesReferenceWithAndWithoutKey) {
 
         std::vector<uint8_t> expected(dst.pixels, dst.pixels + 4 * size_t(width));
         zem::blend_row_ref(expected.data(), src.pixels, size_t(width), key, alpha, useMask);
-        zem::blend_row_hwy()(dst.pixels, src.pixels, size_t(width), key, alpha, useMask);
+        zem::dispatched_blend_row()(dst.pixels, src.pixels, size_t(width), key, alpha, useMask);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dst.pixels))
             << "width " << width << " alpha " << int(alpha) << (useMask ? " masked" : "");
     }
@@ -113,9 +113,9 @@ TEST_P(BlendKernel, RoundsExactlyForEveryChannelValueAndAlpha) {
     }
     for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
         out = dst;
-        zem::blend_row_hwy()(reinterpret_cast<uint8_t *>(out.data()),
-                             reinterpret_cast<const uint8_t *>(src.data()), kPairs, 0,
-                             uint8_t(alpha), false);
+        zem::dispatched_blend_row()(reinterpret_cast<uint8_t *>(out.data()),
+                                    reinterpret_cast<const uint8_t *>(src.data()), kPairs, 0,
+                                    uint8_t(alpha), false);
         for (size_t k = 0; k < kPairs; ++k) {
             uint32_t expected = dst[k] & 0xFF000000;
             for (int shift = 0; shift < 24; shift += 8) {

@@ -36,7 +36,7 @@ int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *
     }
 
     const bool mask = use_mask != 0;
-    const zem::BlendRowFn kernel = zem::blend_row_hwy();
+    const zem::BlendRowFn kernel = zem::dispatched_blend_row();
     for (int32_t row = 0; row < height; ++row)
         kernel(zem::row(*dst, int32_t(y0) + row) + 4 * x0, from + ptrdiff_t(row) * fromStride,
                size_t(width), mask_colour, alpha, mask);

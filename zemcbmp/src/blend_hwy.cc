@@ -75,60 +75,42 @@ HWY_INLINE hn::Vec512<uint8_t> PackBytes(hn::Vec512<uint16_t> lo, hn::Vec512<uin
 }
 #endif
 
-class Blender {
-public:
-    // Interleaving gives the byte pairs (B, G, R, X) of one pixel after another, so the
-    // weights repeat every 8 bytes: (a, 255 − a) three times, then (0, 255) for X.
-    explicit Blender(uint8_t alpha)
-        : m_weights(
-              hn::BitCast(D8(), hn::Set(hn::Repartition<uint64_t, D8>(), WeightPattern(alpha)))),
-          m_bias(hn::Set(D8(), 0x80)),
-          m_offset(hn::Set(D16(), 32767)) {}
+// Interleaving gives the byte pairs (B, G, R, X) of one pixel after another, so the weights
+// repeat every 8 bytes: (a, 255 − a) three times, then (0, 255) for X.
+using Weights = V8;
+HWY_INLINE Weights BlendWeights(uint8_t alpha) {
+    const uint64_t pair = alpha | (255u - alpha) << 8;
+    const uint64_t pattern = pair | pair << 16 | pair << 32 | uint64_t(0xFF00) << 48;
+    return hn::BitCast(D8(), hn::Set(hn::Repartition<uint64_t, D8>(), pattern));
+}
 
-    // dst with B, G, R blended towards src; X of dst.
-    HWY_INLINE V8 operator()(V8 s, V8 d) const {
-        const V8 sb = hn::Xor(s, m_bias), db = hn::Xor(d, m_bias);
-        const V16 lo = hn::Add(PairSums(m_weights, hn::InterleaveLower(D8(), sb, db)), m_offset);
-        const V16 hi = hn::Add(PairSums(m_weights, hn::InterleaveUpper(D8(), sb, db)), m_offset);
-        return PackBytes(DivideBy255(lo), DivideBy255(hi));
-    }
-
-private:
-    static uint64_t WeightPattern(uint8_t alpha) {
-        const uint64_t pair = alpha | (255u - alpha) << 8;
-        return pair | pair << 16 | pair << 32 | uint64_t(0xFF00) << 48;
-    }
-
-    V8 m_weights, m_bias;
-    V16 m_offset;
-};
+// dst with B, G, R blended towards src; X of dst.
+HWY_INLINE V8 Blend(Weights weights, V8 s, V8 d) {
+    const V8 bias = hn::Set(D8(), 0x80);
+    const V16 offset = hn::Set(D16(), 32767);
+    const V8 sb = hn::Xor(s, bias), db = hn::Xor(d, bias);
+    const V16 lo = hn::Add(PairSums(weights, hn::InterleaveLower(D8(), sb, db)), offset);
+    const V16 hi = hn::Add(PairSums(weights, hn::InterleaveUpper(D8(), sb, db)), offset);
+    return PackBytes(DivideBy255(lo), DivideBy255(hi));
+}
 #else
-class Blender {
-public:
-    explicit Blender(uint8_t alpha)
-        : m_alpha(hn::Set(D16(), alpha)),
-          m_inverse(hn::Set(D16(), uint16_t(255 - alpha))),
-          m_round(hn::Set(D16(), 127)),
-          m_low(hn::Set(D16(), 0x00FF)),
-          m_xByte(hn::BitCast(D8(), hn::Set(D32(), 0xFF000000u))) {}
+using Weights = V16;  // alpha in every 16-bit lane
+HWY_INLINE Weights BlendWeights(uint8_t alpha) { return hn::Set(D16(), alpha); }
 
-    // dst with B, G, R blended towards src; X of dst.
-    HWY_INLINE V8 operator()(V8 s8, V8 d8) const {
-        const V16 s = hn::BitCast(D16(), s8), d = hn::BitCast(D16(), d8);
-        const V16 even = hn::Add(
-            hn::Add(hn::Mul(hn::And(s, m_low), m_alpha), hn::Mul(hn::And(d, m_low), m_inverse)),
-            m_round);
-        const V16 odd = hn::Add(hn::Add(hn::Mul(hn::ShiftRight<8>(s), m_alpha),
-                                        hn::Mul(hn::ShiftRight<8>(d), m_inverse)),
-                                m_round);
-        const V16 q = hn::Or(DivideBy255(even), hn::ShiftLeft<8>(DivideBy255(odd)));
-        return hn::IfVecThenElse(m_xByte, d8, hn::BitCast(D8(), q));
-    }
-
-private:
-    V16 m_alpha, m_inverse, m_round, m_low;
-    V8 m_xByte;
-};
+// dst with B, G, R blended towards src; X of dst.
+HWY_INLINE V8 Blend(V16 alpha, V8 s8, V8 d8) {
+    const V16 inverse = hn::Sub(hn::Set(D16(), 255), alpha);
+    const V16 round = hn::Set(D16(), 127), low = hn::Set(D16(), 0x00FF);
+    const V8 xByte = hn::BitCast(D8(), hn::Set(D32(), 0xFF000000u));
+    const V16 s = hn::BitCast(D16(), s8), d = hn::BitCast(D16(), d8);
+    const V16 even =
+        hn::Add(hn::Add(hn::Mul(hn::And(s, low), alpha), hn::Mul(hn::And(d, low), inverse)), round);
+    const V16 odd = hn::Add(
+        hn::Add(hn::Mul(hn::ShiftRight<8>(s), alpha), hn::Mul(hn::ShiftRight<8>(d), inverse)),
+        round);
+    const V16 q = hn::Or(DivideBy255(even), hn::ShiftLeft<8>(DivideBy255(odd)));
+    return hn::IfVecThenElse(xByte, d8, hn::BitCast(D8(), q));
+}
 #endif
 
 // The pixels of a vector whose B, G, R bits equal the key (in memory order).
@@ -139,8 +121,8 @@ HWY_INLINE hn::Mask<D32> Keyed(V8 s, hn::Vec<D32> keyPixel) {
 
 // One vector of pixels: blended, or with kMask the destination where the source is the key.
 template <bool kMask>
-HWY_INLINE V8 BlendVector(const Blender &blend, V8 s, V8 d, hn::Vec<D32> keyPixel) {
-    const V8 blended = blend(s, d);
+HWY_INLINE V8 BlendVector(Weights weights, V8 s, V8 d, hn::Vec<D32> keyPixel) {
+    const V8 blended = Blend(weights, s, d);
     if constexpr (!kMask) return blended;
     return hn::IfVecThenElse(hn::BitCast(D8(), hn::VecFromMask(D32(), Keyed(s, keyPixel))), d,
                              blended);
@@ -152,20 +134,20 @@ HWY_INLINE void BlendPixels(uint8_t *dst, const uint8_t *src, size_t count, uint
     const D8 d8;
     const size_t n = hn::Lanes(D32());
     if (count < n) return blend_row_ref(dst, src, count, key, alpha, kMask);
-    const Blender blend(alpha);
+    const Weights weights = BlendWeights(alpha);
     const auto keyPixel = hn::Set(D32(), zem::keyPixel(key));
     // The last vector ends at the end of the row and may overlap the one before it. It is
     // computed from the untouched pixels first and stored last, so the overlap gets the same
     // bytes twice.
     const size_t last = 4 * (count - n);
     const V8 tail =
-        BlendVector<kMask>(blend, hn::LoadU(d8, src + last), hn::LoadU(d8, dst + last), keyPixel);
+        BlendVector<kMask>(weights, hn::LoadU(d8, src + last), hn::LoadU(d8, dst + last), keyPixel);
     for (size_t i = 0; i + n <= count; i += n) {
         const V8 s = hn::LoadU(d8, src + 4 * i);
         // Sprites have wide runs of key colour; a vector of nothing but key stays as it is.
         if (kMask && hn::AllTrue(D32(), Keyed(s, keyPixel))) continue;
         const V8 d = hn::LoadU(d8, dst + 4 * i);
-        hn::StoreU(BlendVector<kMask>(blend, s, d, keyPixel), d8, dst + 4 * i);
+        hn::StoreU(BlendVector<kMask>(weights, s, d, keyPixel), d8, dst + 4 * i);
     }
     hn::StoreU(tail, d8, dst + last);
 }
@@ -192,7 +174,7 @@ namespace zem {
 
 HWY_EXPORT(BlendRow);
 
-BlendRowFn blend_row_hwy() { return ZEM_DISPATCH(BlendRow, &blend_row_ref); }
+BlendRowFn dispatched_blend_row() { return ZEM_DISPATCH(BlendRow, &blend_row_ref); }
 
 }  // namespace zem
 #endif

@@ -32,7 +32,7 @@ int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) 
     }
 
     const int32_t width = dst->width;
-    const zem::BrightnessRowFn kernel = zem::brightness_row_hwy();
+    const zem::BrightnessRowFn kernel = zem::dispatched_brightness_row();
     const bool stream = zem::spanBytes(*dst) >= kStreamBytes;
     if (dst->stride == 4 * width && from.stride == 4 * width) {
         // Both images are gapless: one long row.

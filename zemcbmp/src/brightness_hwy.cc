@@ -104,7 +104,7 @@ void brightnessRowReference(uint8_t *dst, const uint8_t *src, size_t count, int3
 }
 }  // namespace
 
-BrightnessRowFn brightness_row_hwy() {
+BrightnessRowFn dispatched_brightness_row() {
     return ZEM_DISPATCH(BrightnessRow, &brightnessRowReference);
 }
 

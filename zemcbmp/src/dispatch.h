@@ -19,10 +19,10 @@ using BrightnessRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count,
 using BlendRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
                             uint8_t alpha, bool use_mask);
 
-// The row kernels of the target the dispatcher picks; callers look them up once per image,
-// not once per row.
-BrightnessRowFn brightness_row_hwy();
-BlendRowFn blend_row_hwy();
+// Return the row kernels of the target the dispatcher picks; callers look them up once per
+// image, not once per row.
+BrightnessRowFn dispatched_brightness_row();
+BlendRowFn dispatched_blend_row();
 
 // Highway's bit for the plain scalar reference: what runs when every SIMD target is disabled.
 inline constexpr int64_t kReferenceTarget = HWY_SCALAR;

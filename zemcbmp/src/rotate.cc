@@ -178,6 +178,6 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
 
 extern "C" int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
                               uint32_t mask_colour, double degrees, int32_t flags) ZEM_NOEXCEPT {
-    return zem::rotate::rotate(zem::rotate::kFastKernels, dst, cx, cy, src, mask_colour, degrees,
-                               flags);
+    return zem::rotate::rotate(zem::rotate::dispatched_kernels(), dst, cx, cy, src, mask_colour,
+                               degrees, flags);
 }

@@ -71,10 +71,9 @@ void rotate_nearest_row_ref(const Source &src, const Run &run);
 void rotate_smooth_row_ref(const Source &src, const Run &run);
 inline constexpr Kernels kReferenceKernels{rotate_nearest_row_ref, rotate_smooth_row_ref};
 
-// The SIMD kernels of the best target the CPU has (rotate_hwy.cc); runs of any length.
-void rotate_nearest_row_hwy(const Source &src, const Run &run);
-void rotate_smooth_row_hwy(const Source &src, const Run &run);
-inline constexpr Kernels kFastKernels{rotate_nearest_row_hwy, rotate_smooth_row_hwy};
+// Returns the SIMD kernels of the target the dispatcher picks (rotate_hwy.cc), for runs of any
+// length; zem_rotate looks them up once per call, not once per row.
+Kernels dispatched_kernels();
 
 // Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high, exactly
 // (0 <= lo <= hi < 2^31, |start|, |low|, |high| < 2^62, |step| <= 2^32).
