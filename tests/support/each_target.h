@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs a parameterised test once per target case (pinned_target.h): every SIMD target that is
-// both compiled into the library and supported by this CPU, and the scalar reference; the
-// test's name ends in the target's name (".../AVX2").
+// both compiled into the library and supported by this CPU, the scalar reference, and the
+// generic variants; the test's name ends in the case's name (".../AVX2", ".../AVX2_generic").
 #pragma once
 
 #include <gtest/gtest.h>

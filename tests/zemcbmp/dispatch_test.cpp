@@ -68,10 +68,12 @@ TEST(Dispatch, DisablingTheBestTargetFallsToTheNextOne) {
 TEST(Dispatch, PinningEndsWithTheEnvironmentsChoice) {
     const std::string before = zem_kernel_name();
     {
-        const zemtest::PinnedTarget pinned({zem::kReferenceTarget});
+        const zemtest::PinnedTarget pinned({zem::kReferenceTarget, true});
         EXPECT_STREQ("SCALAR", zem_kernel_name());
+        EXPECT_TRUE(zem::genericPathsOnly());
     }
     EXPECT_EQ(before, zem_kernel_name());
+    EXPECT_FALSE(zem::genericPathsOnly());
 }
 
 TEST(Dispatch, CompiledTargetsAreEitherRunOrListedAsNotRunnable) {

@@ -74,6 +74,8 @@ std::atomic<int64_t> &disabledTargets() {
     return disabled;
 }
 
+std::atomic<bool> g_genericPathsOnly{false};
+
 }  // namespace
 
 HWY_EXPORT(TargetNameHere);
@@ -117,6 +119,9 @@ std::vector<int64_t> unrunnableTargets() {
 }
 
 const char *targetName(int64_t target) { return hwy::TargetName(target); }
+
+void setGenericPathsOnly(bool on) { g_genericPathsOnly.store(on); }
+bool genericPathsOnly() { return g_genericPathsOnly.load(std::memory_order_relaxed); }
 
 namespace {
 const char *referenceName() { return hwy::TargetName(kReferenceTarget); }

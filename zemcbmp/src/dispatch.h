@@ -47,6 +47,15 @@ int64_t enabledTargets();
 std::vector<int64_t> runnableTargets();
 std::vector<int64_t> unrunnableTargets();
 
+// SIMD targets whose kernels have branches of their own (raw intrinsics) next to the generic
+// Highway code.
+inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX2;
+
+// For tests only: with true, kernels that have a branch of their own for a target take the
+// generic Highway code instead, so that it runs on every machine that has the target.
+void setGenericPathsOnly(bool on);
+bool genericPathsOnly();
+
 // Name of the target the kernels run on now, as zem_kernel_name() gives it.
 const char *kernelName();
 

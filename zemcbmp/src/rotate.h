@@ -60,6 +60,14 @@ inline uint32_t loadPixel(const uint8_t *p) {
 }
 inline void storePixel(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+// Sources up to this many bytes count as in cache: the kernels read them with plain loads
+// rather than gathers where that measured faster. The demo's 160 × 120 is 75 KiB, a
+// 1920 × 1080 one 8 MiB. Every read gives the same bytes.
+inline constexpr uint64_t kInCacheBytes = 256 * 1024;
+inline bool sourceInCache(const Source &src) {
+    return uint64_t(src.height) * uint64_t(src.stride) <= kInCacheBytes;
+}
+
 using RowKernel = void (*)(const Source &src, const Run &run);
 struct Kernels {
     RowKernel nearest;

@@ -129,6 +129,12 @@ HWY_INLINE VI16 weight(VU32 fraction) {
                        hn::Mul(hn::ShiftRight<kWeightShift>(fraction), hn::Set(d, 0x00800080u)));
 }
 
+// How the smooth kernel reads the neighbour pairs: Highway's gathers with 64-bit offsets
+// (every target), or AVX2's branches of its own: gathers with 32-bit offsets, and plain
+// 64-bit loads for sources in cache. Tests can turn the own branches off
+// (zem::genericPathsOnly()) so that the generic read runs on AVX2 CPUs too.
+enum class Read { Generic, OwnGathers, OwnLoads };
+
 #if HWY_TARGET == HWY_AVX2
 // Plain 64-bit loads instead of gathers: on the AVX2 machine we measure (Zen 3) a gather of
 // four pairs costs more than the four loads it stands for while the source is in cache, and
@@ -153,26 +159,30 @@ HWY_INLINE void splitPairs(__m256i a, __m256i b, VU32 &first, VU32 &second) {
 }
 #endif
 
-// The pixels at byte offsets `offset` and `offset` + 4, as first and second. kLoads: read
-// them with plain loads rather than gathers (see loadPairs()).
-template <bool kLoads>
+// The pixels at byte offsets `offset` and `offset` + 4, as first and second, read as kRead says.
+template <Read kRead>
 HWY_INLINE void pair(const SmoothSource &s, VI32 offset, VU32 &first, VU32 &second) {
 #if HWY_TARGET == HWY_AVX2
-    if (kLoads) {
-        alignas(32) int32_t spilled[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(spilled), offset.raw);
+    if constexpr (kRead == Read::OwnLoads) {
+        HWY_ALIGN int32_t spilled[HWY_MAX_BYTES / 4];
+        hn::Store(offset, DI32(), spilled);
         splitPairs(loadPairs(s.bytes, spilled, 0), loadPairs(s.bytes, spilled, 2), first, second);
         return;
     }
-    // Gathering lanes {0, 1, 4, 5} and {2, 3, 6, 7} straight from 32-bit offsets lets one
-    // in-lane shuffle per output put the pairs back in order.
-    const auto *base = reinterpret_cast<const long long *>(s.bytes);
-    splitPairs(_mm256_i32gather_epi64(
-                   base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x08)), 1),
-               _mm256_i32gather_epi64(
-                   base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x0D)), 1),
-               first, second);
-#else
+#endif
+#if HWY_TARGET == HWY_AVX2
+    if constexpr (kRead == Read::OwnGathers) {
+        // Gathering lanes {0, 1, 4, 5} and {2, 3, 6, 7} straight from 32-bit offsets lets one
+        // in-lane shuffle per output put the pairs back in order.
+        const auto *base = reinterpret_cast<const long long *>(s.bytes);
+        splitPairs(_mm256_i32gather_epi64(
+                       base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x08)), 1),
+                   _mm256_i32gather_epi64(
+                       base, _mm256_castsi256_si128(_mm256_permute4x64_epi64(offset.raw, 0x0D)), 1),
+                   first, second);
+        return;
+    }
+#endif
     const DU32 d;
     const hn::Half<DI32> dh;
     const hn::Repartition<uint64_t, DU32> d64;
@@ -184,29 +194,28 @@ HWY_INLINE void pair(const SmoothSource &s, VI32 offset, VU32 &first, VU32 &seco
         hn::BitCast(d, hn::GatherOffset(d64, base, hn::PromoteTo(di64, hn::UpperHalf(dh, offset))));
     first = hn::ConcatEven(d, hi, lo);
     second = hn::ConcatOdd(d, hi, lo);
-#endif
 }
 
 // The four neighbours (top-left, top-right, bottom-left, bottom-right) of lanes whose four
 // neighbours all lie inside the source: the pair at (x0, y0) and the one a row below. The key
 // is tested in mix().
-template <bool kLoads>
+template <Read kRead>
 HWY_INLINE void interior(const SmoothSource &s, VI32 x0, VI32 y0, VU32 &p00, VU32 &p01, VU32 &p10,
                          VU32 &p11) {
     const auto stride = hn::Set(DI32(), int32_t(s.rowBytes));
     const auto offset = hn::Add(hn::Mul(y0, stride), hn::ShiftLeft<2>(x0));
 #if HWY_TARGET == HWY_AVX2
-    if (kLoads) {
-        alignas(32) int32_t spilled[8];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(spilled), offset.raw);
+    if constexpr (kRead == Read::OwnLoads) {
+        HWY_ALIGN int32_t spilled[HWY_MAX_BYTES / 4];
+        hn::Store(offset, DI32(), spilled);
         splitPairs(loadPairs(s.bytes, spilled, 0), loadPairs(s.bytes, spilled, 2), p00, p01);
         const uint8_t *below = s.bytes + s.rowBytes;
         splitPairs(loadPairs(below, spilled, 0), loadPairs(below, spilled, 2), p10, p11);
         return;
     }
 #endif
-    pair<kLoads>(s, offset, p00, p01);
-    pair<kLoads>(s, hn::Add(offset, stride), p10, p11);
+    pair<kRead>(s, offset, p00, p01);
+    pair<kRead>(s, hn::Add(offset, stride), p10, p11);
 }
 
 // Whether neighbour p counts: it lies inside and, masked, is not the key.
@@ -220,7 +229,7 @@ HWY_INLINE hn::Mask<DU32> counts(const SmoothSource &s, VU32 p, hn::Mask<DU32> i
 // The four neighbours of any lanes of a run (x0 in [−1, w − 1], y0 in [−1, h − 1]); a
 // neighbour that does not count (outside, or the key) is already replaced by the destination
 // pixel dp.
-template <bool kMask, bool kLoads>
+template <bool kMask, Read kRead>
 HWY_INLINE void border(const SmoothSource &s, VI32 x0, VI32 y0, VU32 dp, VU32 &p00, VU32 &p01,
                        VU32 &p10, VU32 &p11) {
     const DU32 d;
@@ -241,8 +250,8 @@ HWY_INLINE void border(const SmoothSource &s, VI32 x0, VI32 y0, VU32 dp, VU32 &p
     const auto col = hn::ShiftLeft<2>(xp);
     const auto rowA = hn::Mul(hn::Max(y0, zero), stride);
     const auto rowB = hn::Mul(hn::Min(hn::Add(y0, one), lastY), stride);
-    pair<kLoads>(s, hn::Add(rowA, col), p00, p01);
-    pair<kLoads>(s, hn::Add(rowB, col), p10, p11);
+    pair<kRead>(s, hn::Add(rowA, col), p00, p01);
+    pair<kRead>(s, hn::Add(rowB, col), p10, p11);
     p00 = hn::IfThenElse(shiftedLeft, p01, p00);
     p01 = hn::IfThenElse(shiftedRight, p00, p01);
     p10 = hn::IfThenElse(shiftedLeft, p11, p10);
@@ -291,25 +300,25 @@ HWY_INLINE VU32 mix(const SmoothSource &s, VU32 p00, VU32 p01, VU32 p10, VU32 p1
 }
 
 // One vector of any lanes of a run at `out`.
-template <bool kMask, bool kLoads>
+template <bool kMask, Read kRead>
 HWY_INLINE VU32 borderVector(const SmoothSource &s, VI32 x0, VU32 uFraction, VI32 y0,
                              VU32 vFraction, const uint8_t *out) {
     const VU32 dp = loadPixels(out);
     VU32 p00, p01, p10, p11;
-    border<kMask, kLoads>(s, x0, y0, dp, p00, p01, p10, p11);
+    border<kMask, kRead>(s, x0, y0, dp, p00, p01, p10, p11);
     return mix<kMask, false>(s, p00, p01, p10, p11, uFraction, vFraction, dp);
 }
 
 // One vector of lanes whose four neighbours lie inside, at `out`.
-template <bool kMask, bool kLoads>
+template <bool kMask, Read kRead>
 HWY_INLINE VU32 interiorVector(const SmoothSource &s, VI32 x0, VU32 uFraction, VI32 y0,
                                VU32 vFraction, const uint8_t *out) {
     VU32 p00, p01, p10, p11;
-    interior<kLoads>(s, x0, y0, p00, p01, p10, p11);
+    interior<kRead>(s, x0, y0, p00, p01, p10, p11);
     return mix<kMask, true>(s, p00, p01, p10, p11, uFraction, vFraction, loadPixels(out));
 }
 
-template <bool kMask, bool kLoads>
+template <bool kMask, Read kRead>
 void drawSmooth(const Source &src, const Run &run) {
     const int32_t n = int32_t(hn::Lanes(DU32()));
     if (run.count < n || src.width < 2) return rotate_smooth_row_ref(src, run);
@@ -325,24 +334,24 @@ void drawSmooth(const Source &src, const Run &run) {
     coordinateAt(run.u + last * run.du, *src.uSteps, x0, uFraction);
     coordinateAt(run.v + last * run.dv, *src.vSteps, y0, vFraction);
     const VU32 tail = last >= run.interiorBegin && run.count <= run.interiorEnd
-                          ? interiorVector<kMask, kLoads>(s, x0, uFraction, y0, vFraction, at(last))
-                          : borderVector<kMask, kLoads>(s, x0, uFraction, y0, vFraction, at(last));
+                          ? interiorVector<kMask, kRead>(s, x0, uFraction, y0, vFraction, at(last))
+                          : borderVector<kMask, kRead>(s, x0, uFraction, y0, vFraction, at(last));
     coordinateAt(run.u, *src.uSteps, x0, uFraction);
     coordinateAt(run.v, *src.vSteps, y0, vFraction);
     int32_t i = 0;
     const int32_t begin = run.interiorBegin, end = run.interiorEnd;
     const auto drawBorder = [&] {
-        storePixels(borderVector<kMask, kLoads>(s, x0, uFraction, y0, vFraction, at(i)), at(i));
+        storePixels(borderVector<kMask, kRead>(s, x0, uFraction, y0, vFraction, at(i)), at(i));
         advance(uStep, x0, uFraction);
         advance(vStep, y0, vFraction);
     };
     for (; i < last && i < begin; i += n) drawBorder();
-    if (kLoads && i >= begin && i + n <= end) {
+    if (kRead == Read::OwnLoads && i >= begin && i + n <= end) {
         // Whole vectors inside, from a source in cache. Left plain: holding the next vector's
         // neighbours while this one is mixed spills with 16 vector registers, and out-of-order
         // execution overlaps the iterations anyway.
         for (; i + n <= end; i += n) {
-            storePixels(interiorVector<kMask, kLoads>(s, x0, uFraction, y0, vFraction, at(i)),
+            storePixels(interiorVector<kMask, kRead>(s, x0, uFraction, y0, vFraction, at(i)),
                         at(i));
             advance(uStep, x0, uFraction);
             advance(vStep, y0, vFraction);
@@ -351,13 +360,13 @@ void drawSmooth(const Source &src, const Run &run) {
         // Whole vectors inside: the next vector's gathers are issued before this one is mixed,
         // so that more cache misses overlap.
         VU32 p00, p01, p10, p11;
-        interior<kLoads>(s, x0, y0, p00, p01, p10, p11);
+        interior<kRead>(s, x0, y0, p00, p01, p10, p11);
         VU32 wu = uFraction, wv = vFraction;  // the fractions of the vector gathered
         advance(uStep, x0, uFraction);
         advance(vStep, y0, vFraction);
         for (; i + 2 * n <= end; i += n) {
             VU32 q00, q01, q10, q11;
-            interior<kLoads>(s, x0, y0, q00, q01, q10, q11);
+            interior<kRead>(s, x0, y0, q00, q01, q10, q11);
             storePixels(mix<kMask, true>(s, p00, p01, p10, p11, wu, wv, loadPixels(at(i))), at(i));
             p00 = q00;
             p01 = q01;
@@ -385,18 +394,38 @@ void RotateNearestRow(const Source &src, const Run &run) {
         drawNearest<false>(src, run);
 }
 
-// Sources up to this many bytes are read with plain loads (see loadPairs()); the demo's
-// 160 × 120 is 75 KiB, a 1920 × 1080 one 8 MiB. Both ways give the same bytes.
-constexpr uint64_t kLoadsMaxBytes = 256 * 1024;
+namespace {
+
+// AVX2's own reads unless tests turn them off; Highway's gathers everywhere else.
+Read rotateSmoothRead(const Source &src) {
+#if HWY_TARGET == HWY_AVX2
+    if (zem::genericPathsOnly()) return Read::Generic;
+    return sourceInCache(src) ? Read::OwnLoads : Read::OwnGathers;
+#else
+    (void)src;
+    return Read::Generic;
+#endif
+}
+
+template <bool kMask>
+void drawSmoothWith(Read read, const Source &src, const Run &run) {
+#if HWY_TARGET == HWY_AVX2
+    if (read == Read::OwnLoads) return drawSmooth<kMask, Read::OwnLoads>(src, run);
+    if (read == Read::OwnGathers) return drawSmooth<kMask, Read::OwnGathers>(src, run);
+#endif
+    (void)read;
+    drawSmooth<kMask, Read::Generic>(src, run);
+}
+
+}  // namespace
 
 void RotateSmoothRow(const Source &src, const Run &run) {
     if (!src.smallSpan) return rotate_smooth_row_ref(src, run);
-    const bool loads =
-        HWY_TARGET == HWY_AVX2 && uint64_t(src.height) * uint64_t(src.stride) <= kLoadsMaxBytes;
+    const Read read = rotateSmoothRead(src);
     if (src.mask)
-        loads ? drawSmooth<true, true>(src, run) : drawSmooth<true, false>(src, run);
+        drawSmoothWith<true>(read, src, run);
     else
-        loads ? drawSmooth<false, true>(src, run) : drawSmooth<false, false>(src, run);
+        drawSmoothWith<false>(read, src, run);
 }
 #endif
 
