@@ -2,14 +2,15 @@
 // The tick counter and the error report, and the seams through which tests replace them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "errorreport.h"
@@ -17,20 +18,34 @@
 
 namespace {
 
-uint32_t monotonicMilliseconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+using namespace std::chrono_literals;
+using std::chrono::steady_clock;
+
+int64_t millisecondsBetween(steady_clock::time_point from, steady_clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
 }  // namespace
 
-TEST(Ticks, FollowTheMonotonicClockInMilliseconds) {
-    const uint32_t before = monotonicMilliseconds();
-    const uint32_t tick = platform::GetTickCount();
-    const uint32_t after = monotonicMilliseconds();
-    // Modulo 2^32, the reading lies between the two clock readings.
-    EXPECT_LE(uint32_t(tick - before), uint32_t(after - before));
+// Read as fast as it can be for a while, the counter never steps back, and it advances by the
+// milliseconds the steady clock measures around it: at least those of the inner interval, at
+// most those of the outer one (each within 1 for the readings' truncation).
+TEST(Ticks, CountTheSteadyClocksMillisecondsWithoutGoingBack) {
+    const steady_clock::time_point outerStart = steady_clock::now();
+    const uint32_t first = platform::GetTickCount();
+    const steady_clock::time_point innerStart = steady_clock::now();
+    uint32_t last = first;
+    while (steady_clock::now() - innerStart < 30ms) {
+        const uint32_t tick = platform::GetTickCount();
+        ASSERT_LT(uint32_t(tick - last), 1000u) << "stepped back from " << last << " to " << tick;
+        last = tick;
+    }
+    const steady_clock::time_point innerEnd = steady_clock::now();
+    const uint32_t end = platform::GetTickCount();
+    const steady_clock::time_point outerEnd = steady_clock::now();
+    const auto counted = int64_t(uint32_t(end - first));  // modulo 2^32, like the pages read it
+    EXPECT_GE(counted, millisecondsBetween(innerStart, innerEnd) - 1);
+    EXPECT_LE(counted, millisecondsBetween(outerStart, outerEnd) + 1);
 }
 
 TEST(Ticks, ReplacedSourceGivesItsReadingsUntilRestored) {
@@ -44,9 +59,9 @@ TEST(Ticks, ReplacedSourceGivesItsReadingsUntilRestored) {
     EXPECT_EQ(platform::GetTickCount(), 0x80000005u);
 
     EXPECT_TRUE(platform::setTickSource({}));
-    const uint32_t before = monotonicMilliseconds();
-    const uint32_t tick = platform::GetTickCount();
-    EXPECT_LE(uint32_t(tick - before), uint32_t(monotonicMilliseconds() - before));
+    const uint32_t restored = platform::GetTickCount();
+    std::this_thread::sleep_for(5ms);
+    EXPECT_GE(uint32_t(platform::GetTickCount() - restored), 4u) << "the clock runs again";
     EXPECT_EQ(next, 3u);
 }
 
