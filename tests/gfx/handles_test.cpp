@@ -3,6 +3,7 @@
 // value that named an object before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -183,17 +184,30 @@ TEST(Handles, TableFullIsReportedAndRecovers) {
     for (gfx_handle d : dcs) ASSERT_EQ(gfx_dc_destroy(d), GFX_OK);
 }
 
+// Every status the header declares, read from it by the build.
+struct NamedStatus {
+    const char *name;
+    int32_t value;
+};
+const NamedStatus kStatuses[] = {
+#include "gfx_status_values.inc"
+};
+
 TEST(Status, EveryStatusHasItsOwnText) {
-    const int32_t statuses[] = {GFX_OK,          GFX_E_ARGUMENT,   GFX_E_HANDLE,   GFX_E_TOO_LARGE,
-                                GFX_E_NO_MEMORY, GFX_E_TABLE_FULL, GFX_E_NO_BITMAP};
+    ASSERT_NE(gfx_status_text(INT32_MIN), nullptr);
+    const std::string unknown = gfx_status_text(INT32_MIN);
     std::set<std::string> texts;
-    for (int32_t s : statuses) {
-        ASSERT_NE(gfx_status_text(s), nullptr);
-        EXPECT_TRUE(texts.insert(gfx_status_text(s)).second) << s;
+    int32_t lowest = 0;
+    for (const NamedStatus &s : kStatuses) {
+        ASSERT_NE(gfx_status_text(s.value), nullptr) << s.name;
+        EXPECT_NE(gfx_status_text(s.value), unknown) << s.name << " has no text of its own";
+        EXPECT_TRUE(texts.insert(gfx_status_text(s.value)).second) << s.name << " shares its text";
+        lowest = std::min(lowest, s.value);
     }
-    ASSERT_NE(gfx_status_text(-100), nullptr);
-    ASSERT_NE(gfx_status_text(INT32_MAX), nullptr);
-    EXPECT_EQ(texts.count(gfx_status_text(-100)), 0u);
+    for (int32_t other : {1, lowest - 1, -100, INT32_MAX}) {
+        ASSERT_NE(gfx_status_text(other), nullptr);
+        EXPECT_EQ(gfx_status_text(other), unknown) << other;
+    }
 }
 
 }  // namespace

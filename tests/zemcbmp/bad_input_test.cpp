@@ -2,9 +2,11 @@
 // Bad images are refused with the right status before anything is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,20 +96,31 @@ TEST(BadInputNull, NullImagePointersAreRefused) {
     EXPECT_EQ(ZEM_E_NULL, zem_blend_in(img.view(), 0, 0, kNoImage, 0, 255, 0));
 }
 
+// Every status the header declares, read from it by the build.
+struct NamedStatus {
+    const char *name;
+    int32_t value;
+};
+const NamedStatus kStatuses[] = {
+#include "ZemStatus_values.inc"
+};
+
 TEST(StatusText, NamesEveryStatusDistinctlyAndNeverReturnsNull) {
-    const int32_t statuses[] = {ZEM_OK,      ZEM_E_NULL,     ZEM_E_GEOMETRY, ZEM_E_MISMATCH,
-                                ZEM_E_ANGLE, ZEM_E_ARGUMENT, ZEM_E_HANDLE,   ZEM_E_NO_MEMORY};
-    std::vector<std::string> texts;
-    for (int32_t s : statuses) {
-        ASSERT_NE(nullptr, zem_status_text(s));
-        texts.emplace_back(zem_status_text(s));
-        EXPECT_FALSE(texts.back().empty());
+    ASSERT_NE(nullptr, zem_status_text(INT32_MIN));
+    const std::string unknown = zem_status_text(INT32_MIN);
+    std::set<std::string> texts;
+    int32_t lowest = 0;
+    for (const NamedStatus &s : kStatuses) {
+        ASSERT_NE(nullptr, zem_status_text(s.value)) << s.name;
+        const std::string text = zem_status_text(s.value);
+        EXPECT_FALSE(text.empty()) << s.name;
+        EXPECT_NE(text, unknown) << s.name << " has no text of its own";
+        EXPECT_TRUE(texts.insert(text).second) << s.name << " shares its text";
+        lowest = std::min(lowest, s.value);
     }
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts.end(), std::adjacent_find(texts.begin(), texts.end()));
-    for (int32_t unknown : {1, -8, INT32_MIN, INT32_MAX}) {
-        ASSERT_NE(nullptr, zem_status_text(unknown));
-        EXPECT_EQ(std::string(zem_status_text(unknown)), zem_status_text(-100));
+    for (int32_t other : {1, lowest - 1, -100, INT32_MAX}) {
+        ASSERT_NE(nullptr, zem_status_text(other));
+        EXPECT_EQ(zem_status_text(other), unknown) << other;
     }
 }
 
