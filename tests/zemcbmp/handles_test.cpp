@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -160,10 +161,15 @@ struct Handles {
 enum class Role { DstDc, DstBitmap, SrcDc, SrcBitmap };
 enum class Bad { Zero, Stale, Foreign, WrongKind, DcWithoutBitmap };
 
+// What each entry point must return with one argument replaced. A DC without a bitmap is still a
+// valid DC: only the blend and rotate destinations need a selected bitmap. The destination
+// bitmap is an argument of ZemBrightness only.
 struct BadHandleCase {
     const char *name;
     Role role;
     Bad bad;
+    int32_t brightness;              // ZemBrightness
+    std::optional<int32_t> drawing;  // ZemBlendIn and ZemRotate
 };
 
 void PrintTo(const BadHandleCase &c, std::ostream *os) { *os << c.name; }
@@ -186,6 +192,16 @@ protected:
                 return m_emptyDc;
         }
         return 0;
+    }
+
+    // Runs one call; a refused call must leave both bitmaps as they were.
+    template <class Call>
+    void expectStatus(int32_t want, const char *entryPoint, Call &&call) {
+        const std::vector<uint8_t> canvas = bitmapBytes(m_canvas), photo = bitmapBytes(m_photo);
+        EXPECT_EQ(want, call()) << entryPoint;
+        if (want == ZEM_OK) return;
+        EXPECT_EQ(canvas, bitmapBytes(m_canvas)) << entryPoint << " wrote the canvas";
+        EXPECT_EQ(photo, bitmapBytes(m_photo)) << entryPoint << " wrote the photo";
     }
 };
 
@@ -215,50 +231,48 @@ TEST_P(HandleRefusal, RefusesTheHandleAndWritesNothing) {
             h.srcBitmap = bad;
             break;
     }
-    const std::vector<uint8_t> canvas = bitmapBytes(m_canvas), photo = bitmapBytes(m_photo);
-
-    // A DC without a bitmap is still a valid DC: only the blend and rotate destinations need a
-    // selected bitmap.
-    const bool refused = c.bad != Bad::DcWithoutBitmap;
-    if (c.role != Role::DstBitmap) {
-        const bool blendRefused = refused || c.role == Role::DstDc;
-        const int32_t want = blendRefused ? ZEM_E_HANDLE : ZEM_OK;
-        EXPECT_EQ(want, ZemBlendIn(h.dstDc, 3, 4, h.srcDc, h.srcBitmap, 0xFF00FF, 255, 0));
-        EXPECT_EQ(want, ZemRotate(h.dstDc, 20, 15, h.srcDc, h.srcBitmap, 0xFF00FF, 45.0, 3));
-        if (blendRefused) {
-            EXPECT_EQ(canvas, bitmapBytes(m_canvas));
-            EXPECT_EQ(photo, bitmapBytes(m_photo));
-        }
+    if (c.drawing) {
+        expectStatus(*c.drawing, "ZemBlendIn", [&] {
+            return ZemBlendIn(h.dstDc, 3, 4, h.srcDc, h.srcBitmap, 0xFF00FF, 255, 0);
+        });
+        expectStatus(*c.drawing, "ZemRotate", [&] {
+            return ZemRotate(h.dstDc, 20, 15, h.srcDc, h.srcBitmap, 0xFF00FF, 45.0, 3);
+        });
     }
-    EXPECT_EQ(refused ? ZEM_E_HANDLE : ZEM_OK,
-              ZemBrightness(h.dstDc, h.dstBitmap, h.srcDc, h.srcBitmap, 0, 10, 0));
-    if (refused) {
-        EXPECT_EQ(canvas, bitmapBytes(m_canvas));
-        EXPECT_EQ(photo, bitmapBytes(m_photo));
-    }
+    expectStatus(c.brightness, "ZemBrightness", [&] {
+        return ZemBrightness(h.dstDc, h.dstBitmap, h.srcDc, h.srcBitmap, 0, 10, 0);
+    });
 }
+
+constexpr int32_t kRefused = ZEM_E_HANDLE;
+constexpr std::nullopt_t kNotAnArgument = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     , HandleRefusal,
-    ::testing::Values(BadHandleCase{"ZeroDestinationDc", Role::DstDc, Bad::Zero},
-                      BadHandleCase{"StaleDestinationDc", Role::DstDc, Bad::Stale},
-                      BadHandleCase{"ForeignDestinationDc", Role::DstDc, Bad::Foreign},
-                      BadHandleCase{"BitmapAsDestinationDc", Role::DstDc, Bad::WrongKind},
-                      BadHandleCase{"DestinationDcWithoutBitmap", Role::DstDc,
-                                    Bad::DcWithoutBitmap},
-                      BadHandleCase{"ZeroDestinationBitmap", Role::DstBitmap, Bad::Zero},
-                      BadHandleCase{"StaleDestinationBitmap", Role::DstBitmap, Bad::Stale},
-                      BadHandleCase{"ForeignDestinationBitmap", Role::DstBitmap, Bad::Foreign},
-                      BadHandleCase{"DcAsDestinationBitmap", Role::DstBitmap, Bad::WrongKind},
-                      BadHandleCase{"ZeroSourceDc", Role::SrcDc, Bad::Zero},
-                      BadHandleCase{"StaleSourceDc", Role::SrcDc, Bad::Stale},
-                      BadHandleCase{"ForeignSourceDc", Role::SrcDc, Bad::Foreign},
-                      BadHandleCase{"BitmapAsSourceDc", Role::SrcDc, Bad::WrongKind},
-                      BadHandleCase{"SourceDcWithoutBitmap", Role::SrcDc, Bad::DcWithoutBitmap},
-                      BadHandleCase{"ZeroSourceBitmap", Role::SrcBitmap, Bad::Zero},
-                      BadHandleCase{"StaleSourceBitmap", Role::SrcBitmap, Bad::Stale},
-                      BadHandleCase{"ForeignSourceBitmap", Role::SrcBitmap, Bad::Foreign},
-                      BadHandleCase{"DcAsSourceBitmap", Role::SrcBitmap, Bad::WrongKind}),
+    ::testing::Values(
+        BadHandleCase{"ZeroDestinationDc", Role::DstDc, Bad::Zero, kRefused, kRefused},
+        BadHandleCase{"StaleDestinationDc", Role::DstDc, Bad::Stale, kRefused, kRefused},
+        BadHandleCase{"ForeignDestinationDc", Role::DstDc, Bad::Foreign, kRefused, kRefused},
+        BadHandleCase{"BitmapAsDestinationDc", Role::DstDc, Bad::WrongKind, kRefused, kRefused},
+        BadHandleCase{"DestinationDcWithoutBitmap", Role::DstDc, Bad::DcWithoutBitmap, ZEM_OK,
+                      kRefused},
+        BadHandleCase{"ZeroDestinationBitmap", Role::DstBitmap, Bad::Zero, kRefused,
+                      kNotAnArgument},
+        BadHandleCase{"StaleDestinationBitmap", Role::DstBitmap, Bad::Stale, kRefused,
+                      kNotAnArgument},
+        BadHandleCase{"ForeignDestinationBitmap", Role::DstBitmap, Bad::Foreign, kRefused,
+                      kNotAnArgument},
+        BadHandleCase{"DcAsDestinationBitmap", Role::DstBitmap, Bad::WrongKind, kRefused,
+                      kNotAnArgument},
+        BadHandleCase{"ZeroSourceDc", Role::SrcDc, Bad::Zero, kRefused, kRefused},
+        BadHandleCase{"StaleSourceDc", Role::SrcDc, Bad::Stale, kRefused, kRefused},
+        BadHandleCase{"ForeignSourceDc", Role::SrcDc, Bad::Foreign, kRefused, kRefused},
+        BadHandleCase{"BitmapAsSourceDc", Role::SrcDc, Bad::WrongKind, kRefused, kRefused},
+        BadHandleCase{"SourceDcWithoutBitmap", Role::SrcDc, Bad::DcWithoutBitmap, ZEM_OK, ZEM_OK},
+        BadHandleCase{"ZeroSourceBitmap", Role::SrcBitmap, Bad::Zero, kRefused, kRefused},
+        BadHandleCase{"StaleSourceBitmap", Role::SrcBitmap, Bad::Stale, kRefused, kRefused},
+        BadHandleCase{"ForeignSourceBitmap", Role::SrcBitmap, Bad::Foreign, kRefused, kRefused},
+        BadHandleCase{"DcAsSourceBitmap", Role::SrcBitmap, Bad::WrongKind, kRefused, kRefused}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

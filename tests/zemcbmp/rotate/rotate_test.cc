@@ -295,11 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"MinMax", INT32_MIN, INT32_MAX, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Bad arguments come back as a status and leave the destination untouched.
+// Bad arguments of the rotation's own come back as a status and leave the destination
+// untouched; the bad images every entry point refuses are in ../bad_input_test.cpp.
 struct BadCase {
     const char *name;
     int32_t status;
-    void (*spoil)(ZemImage &dst, ZemImage &src, double &degrees);
+    void (*spoil)(ZemImage &src, double &degrees);
 };
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
@@ -311,16 +312,11 @@ TEST_P(BadInput, IsRefusedAndWritesNothing) {
     src.fillRandom(rng);
     dst.fillRandom(rng);
     copyPixels(before, dst);
-    ZemImage d = dst.image(), s = src.image();
+    ZemImage s = src.image();
     double degrees = 30.0;
-    c.spoil(d, s, degrees);
-    const bool nullDst = std::string(c.name) == "NullDestination";
-    const bool nullSrc = std::string(c.name) == "NullSource";
-    for (int32_t flags = 0; flags < 4; ++flags) {
-        EXPECT_EQ(zem_rotate(nullDst ? nullptr : &d, 10, 10, nullSrc ? nullptr : &s, kMagenta,
-                             degrees, flags),
-                  c.status);
-    }
+    c.spoil(s, degrees);
+    for (int32_t flags = 0; flags < 4; ++flags)
+        EXPECT_EQ(zem_rotate(dst.view(), 10, 10, &s, kMagenta, degrees, flags), c.status);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(dst.pixel(x, y), before.pixel(x, y));
     EXPECT_TRUE(dst.paddingIntact());
@@ -329,46 +325,21 @@ TEST_P(BadInput, IsRefusedAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Rotate, BadInput,
     ::testing::Values(
-        BadCase{"NullDestination", ZEM_E_NULL, [](ZemImage &, ZemImage &, double &) {}},
-        BadCase{"NullSource", ZEM_E_NULL, [](ZemImage &, ZemImage &, double &) {}},
-        BadCase{"NullSourcePixels", ZEM_E_NULL,
-                [](ZemImage &, ZemImage &s, double &) { s.pixels = nullptr; }},
-        BadCase{"NegativeSourceWidth", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) { s.width = -1; }},
-        BadCase{"NegativeSourceHeight", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) { s.height = INT32_MIN; }},
-        BadCase{"NegativeSourceStride", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) { s.stride = -48; }},
-        BadCase{"SourceStrideBelowWidth", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) { s.stride = 4 * s.width - 1; }},
-        BadCase{"SourceSpanWrapsAddressSpace", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) {
-                    s.pixels = reinterpret_cast<uint8_t *>(UINTPTR_MAX - 64);
-                }},
-        BadCase{"SourceSpanBeyondAddressSpace", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) {
-                    s.width = INT32_MAX / 4;
-                    s.height = INT32_MAX;
-                    s.stride = INT32_MAX;
-                }},
         BadCase{"SourceWiderThanTheLimit", ZEM_E_GEOMETRY,
-                [](ZemImage &, ZemImage &s, double &) {
+                [](ZemImage &s, double &) {
                     s.width = 1 << 28;  // never read: refused before any pixel is touched
                     s.height = 1;
                     s.stride = 1 << 30;
                 }},
-        BadCase{"NullDestinationPixels", ZEM_E_NULL,
-                [](ZemImage &d, ZemImage &, double &) { d.pixels = nullptr; }},
-        BadCase{"NegativeDestinationWidth", ZEM_E_GEOMETRY,
-                [](ZemImage &d, ZemImage &, double &) { d.width = -20; }},
-        BadCase{"DestinationStrideBelowWidth", ZEM_E_GEOMETRY,
-                [](ZemImage &d, ZemImage &, double &) { d.stride = 79; }},
-        BadCase{"NotANumber", ZEM_E_ANGLE,
-                [](ZemImage &, ZemImage &, double &a) { a = std::nan(""); }},
-        BadCase{"PlusInfinity", ZEM_E_ANGLE,
-                [](ZemImage &, ZemImage &, double &a) { a = HUGE_VAL; }},
-        BadCase{"MinusInfinity", ZEM_E_ANGLE,
-                [](ZemImage &, ZemImage &, double &a) { a = -HUGE_VAL; }}),
+        BadCase{"SourceTallerThanTheLimit", ZEM_E_GEOMETRY,
+                [](ZemImage &s, double &) {
+                    s.width = 1;  // never read either
+                    s.height = 1 << 28;
+                    s.stride = 4;
+                }},
+        BadCase{"NotANumber", ZEM_E_ANGLE, [](ZemImage &, double &a) { a = std::nan(""); }},
+        BadCase{"PlusInfinity", ZEM_E_ANGLE, [](ZemImage &, double &a) { a = HUGE_VAL; }},
+        BadCase{"MinusInfinity", ZEM_E_ANGLE, [](ZemImage &, double &a) { a = -HUGE_VAL; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Rotate, EmptyImagesSucceedWithoutTouchingPixels) {
