@@ -47,9 +47,9 @@ int64_t enabledTargets();
 std::vector<int64_t> runnableTargets();
 std::vector<int64_t> unrunnableTargets();
 
-// SIMD targets whose kernels have branches of their own (raw intrinsics) next to the generic
-// Highway code.
-inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX2;
+// SIMD targets whose kernels have branches of their own next to the generic Highway code:
+// AVX2's raw intrinsics, and AVX3's use of the AVX2 kernels where those measured faster.
+inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX2 | HWY_AVX3;
 
 // For tests only: with true, kernels that have a branch of their own for a target take the
 // generic Highway code instead, so that it runs on every machine that has the target.

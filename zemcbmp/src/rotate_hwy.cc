@@ -439,9 +439,30 @@ namespace zem::rotate {
 HWY_EXPORT(RotateNearestRow);
 HWY_EXPORT(RotateSmoothRow);
 
+#if (HWY_TARGETS & HWY_AVX3) && (HWY_TARGETS & HWY_AVX2)
+namespace {
+
+// The smooth kernel where AVX3 is picked. A source in cache draws faster with the AVX2 kernel
+// (8 lanes, plain loads) on the AVX-512 machine we measure (a Xeon without VNNI): at the
+// demo's size 133 µs, against 168 µs for the same loads at 16 lanes and 200 µs for 16-lane
+// gathers. Larger sources draw faster on AVX3: 22 ms against AVX2's 37 ms at 3840 × 2160.
+// Every CPU with AVX3 has AVX2; the bytes are the same either way.
+void smoothRowOnAvx3(const Source &src, const Run &run) {
+    (sourceInCache(src) ? N_AVX2::RotateSmoothRow : N_AVX3::RotateSmoothRow)(src, run);
+}
+
+}  // namespace
+#endif
+
 Kernels dispatched_kernels() {
-    return {ZEM_DISPATCH(RotateNearestRow, &rotate_nearest_row_ref),
-            ZEM_DISPATCH(RotateSmoothRow, &rotate_smooth_row_ref)};
+    Kernels kernels{ZEM_DISPATCH(RotateNearestRow, &rotate_nearest_row_ref),
+                    ZEM_DISPATCH(RotateSmoothRow, &rotate_smooth_row_ref)};
+#if (HWY_TARGETS & HWY_AVX3) && (HWY_TARGETS & HWY_AVX2)
+    // Tests of the generic paths hold AVX3's own kernel to the reference for every source.
+    if (kernels.smooth == &N_AVX3::RotateSmoothRow && !zem::genericPathsOnly())
+        kernels.smooth = &smoothRowOnAvx3;
+#endif
+    return kernels;
 }
 
 }  // namespace zem::rotate
