@@ -2,6 +2,8 @@
 #include "markdown.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "targets.h"
 
@@ -40,8 +42,16 @@ QString roleNote(Role role) {
     }
 }
 
-// Above this ratio of medians the picked target counts as slower than a lower one.
+// A lower target counts as faster than the picked one when its median CPU time is more than
+// 5 % lower and the gap exceeds twice its standard error: a median of n repetitions with
+// coefficient of variation c has a relative standard error of about 1.25 c / sqrt(n).
 constexpr double kNoise = 1.05;
+bool clearlyFaster(const Row &lower, const Row &picked) {
+    if (lower.cpuTime * kNoise >= picked.cpuTime) return false;
+    const double n = std::max(1, std::min(lower.repetitions, picked.repetitions));
+    const double error = 1.25 * std::hypot(lower.cpuSpread, picked.cpuSpread) / std::sqrt(n);
+    return picked.cpuTime - lower.cpuTime > 2 * error * picked.cpuTime;
+}
 
 // Our call pinned to each target, side by side: the picked target must be as fast as every
 // target below it.
@@ -57,7 +67,9 @@ QStringList simdTargets(const Results &r) {
               "drew the same bytes before timing. Median process CPU time of one call (which, "
               "unlike "
               "wall time, a busy machine's descheduling does not inflate); the picked target (%1) "
-              "must be within %2 % of every target below it.")
+              "must not be clearly slower than any target below it: by more than %2 % and more "
+              "than "
+              "twice the gap's standard error.")
               .arg(picked)
               .arg(number(100 * (kNoise - 1), 0))
        << QString();
@@ -89,7 +101,7 @@ QStringList simdTargets(const Results &r) {
                              : duration(row->cpuTime));
                 if (isPicked) {
                     best = row;
-                } else if (best && row->cpuTime * kNoise < best->cpuTime) {
+                } else if (best && clearlyFaster(*row, *best)) {
                     faster << QStringLiteral("%1 %2 × faster")
                                   .arg(row->name.mid(4), number(best->cpuTime / row->cpuTime));
                 }
@@ -100,13 +112,13 @@ QStringList simdTargets(const Results &r) {
             }
             line += QStringLiteral(" %1 |").arg(
                 !best              ? QStringLiteral("not run")
-                : faster.isEmpty() ? QStringLiteral("fastest")
+                : faster.isEmpty() ? QStringLiteral("not slower")
                                    : QStringLiteral("**%1**").arg(faster.join(", ")));
             md << line;
         }
     }
     md << QString()
-       << QStringLiteral("The picked target is slower than a lower one in %1 of %2 rows.")
+       << QStringLiteral("The picked target is clearly slower than a lower one in %1 of %2 rows.")
               .arg(slower)
               .arg(compared)
        << QString();

@@ -90,6 +90,7 @@ bool Results::load(const QString &path, QString *error) {
             row.repetitions = b.value(QLatin1String("repetitions")).toInt();
         } else if (aggregate == QLatin1String("cv")) {
             row.spread = b.value(QLatin1String("real_time")).toDouble();
+            row.cpuSpread = b.value(QLatin1String("cpu_time")).toDouble();
         }
     }
     if (m_rows.isEmpty()) {

@@ -21,6 +21,7 @@ struct Row {
     double time = 0;       // median wall time of one call, microseconds
     double cpuTime = 0;    // median process CPU time, microseconds
     double spread = 0;     // coefficient of variation over the repetitions
+    double cpuSpread = 0;  // the same for the process CPU time
     double pixelRate = 0;  // pixels of work per second
     int repetitions = 0;
 
