@@ -294,9 +294,14 @@ HWY_INLINE VU32 mix(const SmoothSource &s, VU32 p00, VU32 p01, VU32 p10, VU32 p1
     const auto g = hn::BitCast(
         d, hn::MulFixedPoint15(lerp(upper(odd(p00), odd(p01)), upper(odd(p10), odd(p11)), wy),
                                hn::Set(d16, int16_t(256))));
-    // B, G, R from the blend, X from dst: a bitwise select, since colour is not all ones or
-    // all zeros per lane and a mask made from it is undefined (AVX-512 and SVE read it per lane).
-    return hn::IfVecThenElse(colour, hn::Or(br, hn::ShiftLeft<8>(g)), dp);
+    // B, G, R from the blend, X from dst. A mask made from colour would have no defined
+    // meaning: its 32-bit lanes are neither all ones nor all zeros, and AVX-512 and SVE take
+    // one bit per lane (which kept every destination pixel). So the select works on bytes,
+    // where every lane of colour is 0x00 or 0xFF and IfVecThenElse is exact on every target.
+    const DU8 d8;
+    return hn::BitCast(d, hn::IfVecThenElse(hn::BitCast(d8, colour),
+                                            hn::BitCast(d8, hn::Or(br, hn::ShiftLeft<8>(g))),
+                                            hn::BitCast(d8, dp)));
 }
 
 // One vector of any lanes of a run at `out`.
