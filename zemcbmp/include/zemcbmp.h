@@ -148,6 +148,8 @@ ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
  * "simd" (every SIMD target, leaving the scalar reference). Unknown words are ignored. For
  * example ZEMCBMP_DISABLE="avx3 avx2" runs the SSE4 kernels on a CPU with AVX-512. Every
  * target gives the same bytes; this is for ruling a SIMD fault in or out and for measuring.
+ * Where a lower target's kernel measured faster for some work (on AVX3: brightness, and
+ * smooth rotation of sources up to 256 KiB, both run AVX2 code), the picked target uses it.
  */
 ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
 
