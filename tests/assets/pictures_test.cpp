@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct KeyCase {
     const char *name;
     const char *path;
-    int keyPixels;           // the reference count the picture is made to
+    int keyPixels;           // exactly, as assets/README.md gives it
     bool topKey, bottomKey;  // whether the corners of that edge are key (else picture)
 };
 
@@ -198,8 +198,7 @@ TEST_P(KeyRegion, HoldsExactKeyWhereMaskedAndNoPinkElsewhere) {
             }
         }
     }
-    // Tolerance: half a percent of the picture's pixels around the reference count.
-    EXPECT_NEAR(keys, c.keyPixels, w * h / 200);
+    EXPECT_EQ(keys, c.keyPixels);
     EXPECT_EQ(pink, 0) << "first pinkish pixel at " << firstPink.x() << "," << firstPink.y()
                        << ": #" << std::hex << image.pixel(firstPink);
 
@@ -211,8 +210,8 @@ TEST_P(KeyRegion, HoldsExactKeyWhereMaskedAndNoPinkElsewhere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, KeyRegion,
-    testing::Values(KeyCase{"RotationSourceGable", ":/assets/rotation.bmp", 4467, true, false},
-                    KeyCase{"SpriteBackground", ":/assets/swan.bmp", 11616, true, true}),
+    testing::Values(KeyCase{"RotationSourceGable", ":/assets/rotation.bmp", 4464, true, false},
+                    KeyCase{"SpriteBackground", ":/assets/swan.bmp", 11613, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The cut is a gable: in every column the key fills a run from the top edge, longest at the
