@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # re-runs CMake itself whenever a CMakeLists.txt changed.
 DEV_TREE := build/dev/build.ninja
 
-.PHONY: help deps build run test bench screenshot clean
+.PHONY: help deps build run test bench screenshot deb clean
 .DEFAULT_GOAL := help
 
 help: ## list the targets
@@ -37,6 +37,10 @@ bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 
 screenshot: build ## regenerate the screenshots in docs/ from the real window
 	@scripts/screenshot
+
+deb: ## build the Debian packages in build/deb from a copy of the tree, lint and try them
+	@scripts/install-deps --deb
+	scripts/make-deb $(JOBS)
 
 clean: ## remove every build tree
 	rm -rf build

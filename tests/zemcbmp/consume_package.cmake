@@ -2,6 +2,8 @@
 # Builds the consumer in SOURCE against the libraries installed under PREFIX and runs it, twice:
 # through the CMake package and through pkg-config, both with warnings as errors. FLAGS and
 # LINK_FLAGS carry the build's own (sanitizer) flags to the consumer; WORK is scratch space.
+cmake_minimum_required(VERSION 3.25)
+
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT result EQUAL 0)
