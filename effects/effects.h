@@ -16,8 +16,8 @@ namespace effects {
 // Returned instead of a library status when the call could not be bound.
 inline constexpr int32_t kNotBound = -100;
 
-// Rewrites dstBitmap (selected into dstDc) from srcBitmap with level added to B, G and R.
-// reserved1 and reserved2 are 0.
+// Rewrites dstBitmap from srcBitmap with level added to B, G and R. dstDc and srcDc must be
+// DCs, but need not hold the bitmaps. reserved1 and reserved2 are 0.
 int32_t ZemBrightness(uint32_t dstDc, uint32_t dstBitmap, uint32_t srcDc, uint32_t srcBitmap,
                       int32_t reserved1, int32_t level, int32_t reserved2);
 

@@ -115,19 +115,15 @@ ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const Ze
  * weight of the neighbours that count and C their weighted colour, dst = C + (1 − α) · dst,
  * rounded; α = 0 keeps dst. Edges come out antialiased and masked edges carry no key colour.
  *
- * Exact form (every CPU gives the same bytes; derived in rotation.md, in the docs): the angle is
- * reduced exactly (remainder by 360, then quarter turns), so multiples of 90° have cos, sin in
- * {0, ±1} and are drawn as exact pixel permutations, smoothed or not (with an odd source side
- * smoothing would blur them; the permutation wins). u, v are signed 32.32 fixed point, started
- * per row from double and stepped by round(cos θ · 2^32), round(sin θ · 2^32) in exact integers.
- * Smooth weights are the fraction of u − 0.5, v − 0.5 rounded to 1/256 (fx, fy); a neighbour that
- * does not count is replaced by the dst pixel, then per channel, with a, b the top and c, d the
- * bottom neighbours (left, right):
- *     top = 128a + floor(((b − a)·fx + 1) / 2),  bot likewise from c, d,
- *     mid = top + floor(((bot − top)·fy + 128) / 256),  dst = floor((mid + 64) / 128),
- * within 2 of the formula above (bound 1.51, from the 1/512 weight rounding and 0.51 of
- * rounding). Only the rotated source's bounding box in dst is visited; any cx, cy. The X byte
- * of dst is kept. Any finite angle; sources with pixels up to 2^28 − 1 pixels a side.
+ * Every CPU gives the same bytes, from one fixed-point form of this formula (rotation.md, in the
+ * docs, gives it and derives the bounds below). The angle is reduced exactly (remainder by 360,
+ * then quarter turns), so multiples of 90° have cos, sin in {0, ±1} and are drawn as exact pixel
+ * permutations, smoothed or not (with an odd source side smoothing would blur them; the
+ * permutation wins). Nearest pixels are the formula's except where u or v lies within about
+ * 10^-6 of an integer; smooth channels lie within 1.51 of the formula's, in rows of up to 2^15
+ * pixels of the rotated source's bounding box, the only part of dst visited; any cx, cy. The X
+ * byte of dst is kept. Any finite angle; sources up to 2^28 − 1 pixels a side (empty ones of
+ * any size).
  * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY (also for a larger source), ZEM_E_ANGLE (NaN or
  * infinite), ZEM_E_NO_MEMORY (the copy of an overlapping source failed).
  */

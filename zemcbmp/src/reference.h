@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Reference row kernels: plain scalar code written for clarity. They define the exact result
-// every fast kernel must reproduce, and the fast kernels use them for the last few pixels of a
-// row. A row is `count` pixels of 4 bytes (B, G, R, X); pointers need no alignment.
+// every fast kernel must reproduce; the fast kernels hand them what a vector cannot cover (rows
+// shorter than one vector, the pixels before a streaming kernel's first aligned store, targets
+// with a single lane), and end longer rows with an overlapping vector instead. A row is `count`
+// pixels of 4 bytes (B, G, R, X); pointers need no alignment.
 #pragma once
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 namespace zem::rotate {
 namespace {
 
-// Source sides up to this keep every coordinate inside the bounding box below 2^31 in
+// Source sides up to this keep every coordinate inside the bounding box below 2^30 in
 // magnitude, so 32.32 fixed point in int64 cannot overflow (see docs/rotation.md).
 constexpr int32_t kMaxSourceSide = (1 << 28) - 1;
 constexpr double kOne = 4294967296.0;  // 1.0 in 32.32
@@ -145,7 +145,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     const double dx = x0 + 0.5 - double(cx);
     for (int32_t y = y0; y < y1; ++y) {
         // Coordinates of the box's first pixel in this row, in double (exact inputs, |terms| <
-        // 2^31), rounded once to 32.32; the kernels step from there in exact integers.
+        // 2^30), rounded once to 32.32; the kernels step from there in exact integers.
         const double dy = y + 0.5 - double(cy);
         const int64_t u = std::llround((turn.c * dx - turn.s * dy + w / 2) * kOne) + bias;
         const int64_t v = std::llround((turn.s * dx + turn.c * dy + h / 2) * kOne) + bias;

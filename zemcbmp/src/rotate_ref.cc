@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Plain scalar rotation kernels, written for clarity: the oracle of the fast kernels, and
-// their tail handler.
+// Plain scalar rotation kernels, written for clarity: the oracle of the fast kernels, which also
+// hand them the runs shorter than a vector and the sources too large for 32-bit gather offsets.
 #include "rotate.h"
 
 namespace zem::rotate {
