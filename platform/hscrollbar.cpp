@@ -3,7 +3,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyleOptionSlider>
 #include <QTimerEvent>
 
 namespace platform {
@@ -25,10 +24,20 @@ void HScrollBar::onValueChanged() {
         emit Change();
 }
 
-QStyle::SubControl HScrollBar::hitTest(const QPoint &pos) const {
+QStyleOptionSlider HScrollBar::styleOption() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    return option;
+}
+
+QStyle::SubControl HScrollBar::hitTest(const QPoint &pos) const {
+    const QStyleOptionSlider option = styleOption();
     return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, pos, this);
+}
+
+QRect HScrollBar::partRect(QStyle::SubControl part) const {
+    const QStyleOptionSlider option = styleOption();
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
 }
 
 void HScrollBar::keyPressEvent(QKeyEvent *event) {

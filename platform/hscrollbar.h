@@ -5,6 +5,7 @@
 #include <QBasicTimer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <cstdint>
 
 namespace platform {
@@ -35,6 +36,10 @@ public:
     void setSmallChange(int16_t step) { setSingleStep(step); }
     int16_t Value() const { return int16_t(value()); }
 
+    // Where the style puts `part` (an arrow, a half of the track, the thumb), in the bar's
+    // coordinates: the geometry its own mouse handling hit-tests against.
+    QRect partRect(QStyle::SubControl part) const;
+
 signals:
     void Scroll();
     void Change();
@@ -48,6 +53,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    QStyleOptionSlider styleOption() const;
     QStyle::SubControl hitTest(const QPoint &pos) const;
     void onValueChanged();
     bool stepTowardsPointer();

@@ -63,7 +63,7 @@ TEST_F(BrightnessTest, DraggingTheThumbRedrawsOnEveryStepAndOnceAtTheEnd) {
     QObject::connect(bar, &platform::HScrollBar::Change, [&] { ++changes; });
     const int before = calls("ZemBrightness");
 
-    const QPoint thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint thumb = bar->partRect(QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, thumb);
     for (int dx = 10; dx <= 40; dx += 10) QTest::mouseMove(bar, thumb + QPoint(dx, 0));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(40, 0));

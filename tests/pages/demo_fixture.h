@@ -11,7 +11,6 @@
 #include <QPoint>
 #include <QString>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <memory>
 
@@ -86,25 +85,9 @@ protected:
             box, QPoint(x + platform::PictureBox::kBorder, y + platform::PictureBox::kBorder));
     }
 
-    // Where a part of a scroll bar (an arrow, a half of the track, the thumb) is drawn.
-    static QRect scrollBarPart(platform::HScrollBar *bar, QStyle::SubControl part) {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = Qt::Horizontal;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        option.subControls = QStyle::SC_All;
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-    }
-
     // Clicks a part of a scroll bar (an arrow or a half of the track).
     static void clickScrollBar(platform::HScrollBar *bar, QStyle::SubControl part) {
-        QRect rect = scrollBarPart(bar, part);
+        QRect rect = bar->partRect(part);
         if (part == QStyle::SC_ScrollBarAddPage) rect.setLeft(rect.right() - 1);
         if (part == QStyle::SC_ScrollBarSubPage) rect.setRight(rect.left() + 1);
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());

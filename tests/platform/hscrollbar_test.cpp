@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -31,22 +30,6 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
-
-QRect subControl(const QScrollBar &bar, QStyle::SubControl control) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.upsideDown = bar.invertedAppearance();
-    if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar);
-}
 
 // The timers the dispatcher runs for the bar: how a held arrow or track click repeats.
 std::vector<int> timersOf(QObject *object) {
@@ -84,7 +67,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     }
 
-    QPoint thumbCentre() const { return subControl(*bar, QStyle::SC_ScrollBarSlider).center(); }
+    QPoint thumbCentre() const { return bar->partRect(QStyle::SC_ScrollBarSlider).center(); }
 
     std::unique_ptr<QWidget> host;
     HScrollBar *bar = nullptr;
@@ -111,7 +94,7 @@ TEST_F(HScrollBarTest, ArrowAndTrackClicksRaiseOneChangeBySmallOrLargeChange) {
         SCOPED_TRACE(c.name);
         bar->setValue(0);
         changes.clear();
-        const QRect r = subControl(*bar, c.control);
+        const QRect r = bar->partRect(c.control);
         const QPoint at = !c.farEnd ? r.center()
                           : c.control == QStyle::SC_ScrollBarAddPage
                               ? QPoint(r.right() - 1, r.center().y())
@@ -126,22 +109,20 @@ TEST_F(HScrollBarTest, ArrowAndTrackClicksRaiseOneChangeBySmallOrLargeChange) {
 
 TEST_F(HScrollBarTest, TrackClicksStepEvenUnderAStyleThatJumps) {
     JumpingStyle style;
-    // The style does jump a plain QScrollBar to the click...
+    bar->setStyle(&style);
+    const QRect track = bar->partRect(QStyle::SC_ScrollBarAddPage);
+    const QPoint farEnd(track.right() - 1, track.center().y());
+    // The style does jump a plain QScrollBar, laid out like ours, to the click...
     QScrollBar plain(Qt::Horizontal, host.get());
     plain.setStyle(&style);
     plain.setGeometry(bar->geometry());
     plain.setRange(-255, 255);
     plain.setPageStep(32);
     plain.show();
-    const QRect plainTrack = subControl(plain, QStyle::SC_ScrollBarAddPage);
-    QTest::mouseClick(&plain, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(plainTrack.right() - 1, plainTrack.center().y()));
+    QTest::mouseClick(&plain, Qt::LeftButton, Qt::NoModifier, farEnd);
     ASSERT_GT(plain.value(), 200);
 
     // ...but not ours, and the middle button does nothing at all.
-    bar->setStyle(&style);
-    const QRect track = subControl(*bar, QStyle::SC_ScrollBarAddPage);
-    const QPoint farEnd(track.right() - 1, track.center().y());
     QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, farEnd);
     EXPECT_EQ(bar->Value(), 0);
     EXPECT_TRUE(changes.empty());
@@ -188,7 +169,7 @@ TEST_F(HScrollBarTest, DragEndingWhereItBeganRaisesNoChange) {
 }
 
 TEST_F(HScrollBarTest, HeldArrowRaisesOneChangePerRepeatedStep) {
-    const QPoint arrow = subControl(*bar, QStyle::SC_ScrollBarAddLine).center();
+    const QPoint arrow = bar->partRect(QStyle::SC_ScrollBarAddLine).center();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, arrow);
     for (int i = 0; i < 4; ++i) fireTimers(bar);
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, arrow);
@@ -198,13 +179,13 @@ TEST_F(HScrollBarTest, HeldArrowRaisesOneChangePerRepeatedStep) {
 }
 
 TEST_F(HScrollBarTest, HeldTrackClickRepeatsUntilTheThumbReachesThePointer) {
-    const QRect track = subControl(*bar, QStyle::SC_ScrollBarAddPage);
+    const QRect track = bar->partRect(QStyle::SC_ScrollBarAddPage);
     const QPoint pointer(track.left() + track.width() / 2, track.center().y());
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, pointer);
     ASSERT_EQ(changes, std::vector<int>{32});
     for (int i = 0; i < 20 && !timersOf(bar).empty(); ++i) fireTimers(bar);
     EXPECT_TRUE(timersOf(bar).empty()) << "still repeating";
-    EXPECT_TRUE(subControl(*bar, QStyle::SC_ScrollBarSlider).contains(pointer));
+    EXPECT_TRUE(bar->partRect(QStyle::SC_ScrollBarSlider).contains(pointer));
     ASSERT_GE(changes.size(), 2u);
     for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(changes[i], 32 * int(i + 1));
     EXPECT_LT(bar->Value(), 255);
