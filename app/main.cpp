@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "frmdemo.h"
+#include "runtimedir.h"
 
 int main(int argc, char *argv[]) {
+    platform::setRuntimeDirIfUnset();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("zemcbmp-demo"));
 

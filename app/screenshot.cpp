@@ -14,6 +14,7 @@
 #include "frmdemo.h"
 #include "hscrollbar.h"
 #include "optionbutton.h"
+#include "runtimedir.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool save(QWidget &widget, const QDir &dir, const QString &name) {
 
 int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::setRuntimeDirIfUnset();
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: zemcbmp-screenshot DIRECTORY\n");

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include "runtimedir.h"
+
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::setRuntimeDirIfUnset();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
