@@ -29,10 +29,24 @@ Control *place(Control *control, const char *name, const QRect &geometry) {
     return control;
 }
 
+// Pixels kept free between a check box and the next visible control to its right on its row,
+// so that the focus highlight, drawn inside the box, never touches that control.
+constexpr int kCheckBoxGap = 1;
+
 // A check box as wide as its design or as its caption needs in the platform font, whichever
-// is more, so that the caption is never cut off.
+// is more, so that the caption is never cut off; but ending kCheckBoxGap pixels before the
+// next visible sibling to its right on its row.
 void fitCaption(platform::CheckBox *box) {
-    box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    int width = std::max(box->width(), box->sizeHint().width());
+    for (const QObject *child : box->parentWidget()->children()) {
+        const auto *sibling = qobject_cast<const QWidget *>(child);
+        if (sibling == nullptr || sibling == box || sibling->isHidden() ||
+            sibling->x() <= box->x() || sibling->y() > box->geometry().bottom() ||
+            sibling->geometry().bottom() < box->y())
+            continue;
+        width = std::min(width, sibling->x() - kCheckBoxGap - box->x());
+    }
+    box->resize(width, box->height());
 }
 
 void setRange(platform::HScrollBar *bar, int16_t min, int16_t max, int16_t largeChange,
@@ -48,6 +62,7 @@ void setRange(platform::HScrollBar *bar, int16_t min, int16_t max, int16_t large
 
 frmDemo::frmDemo(QWidget *parent) : QWidget(parent) {
     createControls();
+    orderTabStops();
     connectEvents();
 
     setWindowTitle(QStringLiteral("Form1"));
@@ -96,12 +111,10 @@ void frmDemo::createControls() {
     picRot->setPicture(rotationSource);
     chkRotMask = place(new CheckBox(fraScreen[2]), "chkRotMask", twipsRect(240, 4680, 1215, 255));
     chkRotMask->setText(QStringLiteral("Mask Color"));
-    fitCaption(chkRotMask);
     chkRotMask->setValue(0);
     chkRotSmooth =
         place(new CheckBox(fraScreen[2]), "chkRotSmooth", twipsRect(1560, 4680, 1575, 255));
     chkRotSmooth->setText(QStringLiteral("Smooth rotate"));
-    fitCaption(chkRotSmooth);
     chkRotSmooth->setValue(0);
     HScroll3 = place(new HScrollBar(fraScreen[2]), "HScroll3", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll3, -3600, 3600, 500, 1, 0);
@@ -114,7 +127,6 @@ void frmDemo::createControls() {
     fraScreen[1]->setTitle(QStringLiteral("AlphaBlend"));
     Check1 = place(new CheckBox(fraScreen[1]), "Check1", twipsRect(240, 4680, 1575, 255));
     Check1->setText(QStringLiteral("Use MaskColor"));
-    fitCaption(Check1);
     Check1->setValue(1);
     picSchwan = place(new PictureBox(fraScreen[1]), "picSchwan", twipsRect(2880, 4680, 2670, 1860));
     picSchwan->setVisible(false);
@@ -133,6 +145,17 @@ void frmDemo::createControls() {
         "masked out."));
     labAlpha = place(new Label(fraScreen[1]), "labAlpha", twipsRect(240, 4080, 4815, 255));
     labAlpha->setCaption(QStringLiteral("Alpha-Value: 0"));
+
+    for (CheckBox *box : {chkRotMask, chkRotSmooth, Check1}) fitCaption(box);
+}
+
+// Tab goes from the page buttons (one stop: the arrow keys move between them) to the controls
+// of the page in front, slider first, then the check boxes from left to right. The pages
+// behind are disabled (see Frame), so Tab passes over their controls.
+void frmDemo::orderTabStops() {
+    const std::array<QWidget *, 9> order{optMenu[0], optMenu[1],   optMenu[2], HScroll1, HScroll3,
+                                         chkRotMask, chkRotSmooth, HScroll2,   Check1};
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void frmDemo::connectEvents() {

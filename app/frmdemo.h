@@ -68,6 +68,7 @@ public:
 
 private:
     void createControls();
+    void orderTabStops();
     void connectEvents();
     void optMenu_Click(int16_t Index);
 

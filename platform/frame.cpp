@@ -1,7 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "frame.h"
 
+#include <QList>
+#include <QRect>
+#include <algorithm>
+
 namespace platform {
+namespace {
+
+// Enables the frames of `container` that no frame stacked above them covers whole, and
+// disables the others. Children are stacked in the order of the child list, topmost last.
+void enableUncoveredFrames(QWidget *container) {
+    QList<QRect> above;
+    const QObjectList &children = container->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *frame = dynamic_cast<Frame *>(*it);
+        if (frame == nullptr || frame->isHidden()) continue;
+        const QRect place = frame->geometry();
+        frame->setEnabled(std::none_of(above.cbegin(), above.cend(),
+                                       [&](const QRect &r) { return r.contains(place); }));
+        above.append(place);
+    }
+}
+
+}  // namespace
 
 Frame::Frame(QWidget *parent) : QGroupBox(parent) { setAutoFillBackground(true); }
 
@@ -10,6 +32,7 @@ void Frame::ZOrder(int Position) {
         raise();
     else
         lower();
+    if (parentWidget() != nullptr) enableUncoveredFrames(parentWidget());
 }
 
 }  // namespace platform

@@ -8,6 +8,10 @@ namespace platform {
 
 // A group box that fills its background, so a frame in front hides the frames stacked
 // behind it. The caption is the group box's title.
+//
+// Only what the user can see takes input: once ZOrder has stacked the frames of a container,
+// a frame that a frame above it covers whole is disabled, so none of its controls takes
+// focus, keys or clicks; it is enabled again when it comes out from under the cover.
 class Frame : public QGroupBox {
 public:
     explicit Frame(QWidget *parent = nullptr);

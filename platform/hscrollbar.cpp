@@ -3,6 +3,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 
 namespace platform {
@@ -38,6 +40,17 @@ QStyle::SubControl HScrollBar::hitTest(const QPoint &pos) const {
 QRect HScrollBar::partRect(QStyle::SubControl part) const {
     const QStyleOptionSlider option = styleOption();
     return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+}
+
+void HScrollBar::paintEvent(QPaintEvent *event) {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    // The style decides whether focus shows (as a rule only once the keyboard moved it).
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void HScrollBar::keyPressEvent(QKeyEvent *event) {

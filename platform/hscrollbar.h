@@ -19,7 +19,8 @@ namespace platform {
 // A click on the track moves Value by LargeChange towards the click, whatever the style's
 // preference, and a held click repeats until the thumb reaches the pointer; the middle button
 // does nothing. Left/Up and Right/Down move by SmallChange, Page Up/Down by LargeChange,
-// Home/End to Min/Max. There is no context menu.
+// Home/End to Min/Max. There is no context menu. With the keyboard focus it draws the style's
+// focus frame around itself, as other controls do (the style draws none for scroll bars).
 class HScrollBar : public QScrollBar {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ signals:
     void Change();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -24,6 +24,7 @@
 #include "label.h"
 #include "optionbutton.h"
 #include "picturebox.h"
+#include "started_form.h"
 
 using platform::BitmapLease;
 using platform::PictureBox;
@@ -107,10 +108,11 @@ TEST(frmDemoCreation, ControlsSitWhereTheTwipsTablePutsThem) {
             ASSERT_EQ(t % 15, 0) << "not a whole pixel";
         const QRect design(row.left / 15, row.top / 15, row.width / 15, row.height / 15);
         if (qobject_cast<const QCheckBox *>(control) != nullptr) {
-            // Check boxes grow to their caption where the platform font needs more room.
+            // Check boxes grow to their caption where the platform font needs more room, up
+            // to the next control on their row.
             EXPECT_EQ(control->pos(), design.topLeft());
             EXPECT_EQ(control->height(), design.height());
-            EXPECT_EQ(control->width(), std::max(design.width(), control->sizeHint().width()));
+            EXPECT_GE(control->width(), design.width());
         } else {
             EXPECT_EQ(control->geometry(), design);
         }
@@ -130,6 +132,7 @@ TEST(frmDemoCreation, ControlsSitWhereTheTwipsTablePutsThem) {
         EXPECT_GE(text.width(), needed) << box->objectName().toStdString() << " is cut off";
         if (box == form.chkRotMask) {
             EXPECT_LE(box->x() + text.left() + needed, form.chkRotSmooth->x());
+            EXPECT_LT(box->geometry().right(), form.chkRotSmooth->x()) << "the boxes overlap";
         }
     }
 }
@@ -219,18 +222,6 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
     EXPECT_TRUE(form.picRotate->Picture().isNull());
     EXPECT_TRUE(form.picBlend->Picture().isNull());
 }
-
-class frmDemoStarted : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<frmDemo>();
-        form->Load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QCoreApplication::processEvents();
-    }
-    std::unique_ptr<frmDemo> form;
-};
 
 TEST_F(frmDemoStarted, LoadSharesThePhotoBringsBrightnessForwardAndCentresTheSprite) {
     const platform::Picture photo = form->picBrightness->Picture();

@@ -64,6 +64,7 @@ TEST_F(RotateTest, AngleLabelUsesTheLocaleDecimalSeparator) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     frmDemo &f = start();
+    showPage(2);
     clickScrollBar(f.HScroll3, QStyle::SC_ScrollBarAddLine);
     EXPECT_EQ(f.labAngle->Caption(), QStringLiteral("Angle: 0,1°"));
     QLocale::setDefault(previous);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -134,6 +135,41 @@ TEST_F(ControlsTest, FrameInFrontHidesTheFramesBehindIt) {
 
     back->ZOrder(1);
     EXPECT_EQ(host->childAt(centre), front);
+}
+
+TEST_F(ControlsTest, AFrameCoveredWholeByAnotherTakesNoInput) {
+    // Two frames in one place and one that overlaps them only in part.
+    auto *first = new Frame(host.get());
+    first->setGeometry(10, 10, 100, 80);
+    auto *second = new Frame(host.get());
+    second->setGeometry(10, 10, 100, 80);
+    auto *aside = new Frame(host.get());
+    aside->setGeometry(60, 40, 100, 80);
+    auto *control = new QCheckBox(first);
+    showHost();
+    const auto enabled = [&] {
+        return std::vector<bool>{first->isEnabled(), second->isEnabled(), aside->isEnabled()};
+    };
+
+    const struct {
+        const char *step;
+        Frame *frame;
+        int position;
+        std::vector<bool> enabled;  // first, second, aside
+    } steps[] = {
+        {"second to the front", second, 0, {false, true, true}},
+        {"first to the front", first, 0, {true, false, true}},
+        {"first to the back", first, 1, {false, true, true}},
+        {"aside to the front, covering neither whole", aside, 0, {false, true, true}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.frame->ZOrder(s.position);
+        EXPECT_EQ(enabled(), s.enabled);
+    }
+    EXPECT_FALSE(control->isEnabled());
+    first->ZOrder(0);
+    EXPECT_TRUE(control->isEnabled());
 }
 
 TEST_F(ControlsTest, LabelPassesTheMouseToWhatLiesBeneath) {

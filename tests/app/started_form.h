@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// The window created, loaded and shown as the program does it, on the offscreen platform.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <memory>
+
+#include "frmdemo.h"
+
+class frmDemoStarted : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<frmDemo>();
+        form->Load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<frmDemo> form;
+};
