@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "picturebox.h"
 
-#include <qdrawutil.h>
-
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +10,31 @@
 #include "bitmaplease.h"
 
 namespace platform {
+namespace {
+
+// The sunken 3-D border, two rings of one pixel in the platform's bevel colours: the outer ring
+// dark at the top and left and light at the bottom and right, the inner one shadow and midlight.
+// Each ring is filled as rectangles in widget pixels, so at any device pixel ratio it covers
+// whole device pixels and meets the drawing area without a gap (lines would be one device
+// pixel wide there and leave the rest of the ring unpainted).
+void drawSunkenBorder(QPainter &painter, const QRect &r, const QPalette &palette) {
+    const struct {
+        QPalette::ColorRole topLeft, bottomRight;
+    } rings[] = {{QPalette::Dark, QPalette::Light}, {QPalette::Shadow, QPalette::Midlight}};
+    QRect ring = r;
+    for (const auto &colours : rings) {
+        const QColor topLeft = palette.color(QPalette::Active, colours.topLeft);
+        const QColor bottomRight = palette.color(QPalette::Active, colours.bottomRight);
+        const int w = ring.width(), h = ring.height();
+        painter.fillRect(ring.x(), ring.y(), w - 1, 1, topLeft);
+        painter.fillRect(ring.x(), ring.y() + 1, 1, h - 2, topLeft);
+        painter.fillRect(ring.x(), ring.bottom(), w, 1, bottomRight);
+        painter.fillRect(ring.right(), ring.y(), 1, h - 1, bottomRight);
+        ring.adjust(1, 1, -1, -1);
+    }
+}
+
+}  // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {
     setMouseTracking(true);                 // MouseMove fires without a button held
@@ -78,7 +101,7 @@ void PictureBox::clearImage() {
     // The background colour shows only where the picture does not reach; on every redraw of
     // a canvas the picture covers it whole, so skip the fill then.
     if (!source.isValid() || from.width < to.width || from.height < to.height)
-        target.image().fill(palette().color(backgroundRole()));
+        target.image().fill(palette().color(QPalette::Active, backgroundRole()));
     if (!source.isValid()) return;
     const int32_t rows = std::min(to.height, from.height);
     const size_t rowBytes = size_t(std::min(to.width, from.width)) * 4;
@@ -92,7 +115,7 @@ void PictureBox::Refresh() { repaint(); }
 void PictureBox::paintEvent(QPaintEvent *) {
     ensureImage();
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), /*sunken=*/true);
+    drawSunkenBorder(painter, rect(), palette());
     const QRect area(QPoint(kBorder, kBorder), drawingSize());
     // Held while painting: the library may be handed the same bitmap between two paints, but
     // never frees it under us.
@@ -100,7 +123,7 @@ void PictureBox::paintEvent(QPaintEvent *) {
     if (lease.isValid())
         painter.drawImage(area, lease.image());  // no smoothing: nearest when scaled
     else
-        painter.fillRect(area, palette().color(backgroundRole()));
+        painter.fillRect(area, palette().color(QPalette::Active, backgroundRole()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event) {
