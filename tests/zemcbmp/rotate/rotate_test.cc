@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -54,6 +55,9 @@ struct QuarterCase {
     int quarter;
     int32_t srcW, srcH, cx, cy;
 };
+
+// Each case prints as its name where a test is listed or fails, instead of as raw bytes.
+void PrintTo(const QuarterCase &c, std::ostream *os) { *os << c.name; }
 
 class QuarterTurns : public ::testing::TestWithParam<QuarterCase> {};
 
@@ -175,6 +179,8 @@ struct KeyCase {
     bool masked;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+
 class KeyMatching : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyMatching, MatchesOnBlueGreenRedOnly) {
@@ -235,6 +241,8 @@ struct ClipCase {
     int32_t cx, cy;
     bool visible;
 };
+
+void PrintTo(const ClipCase &c, std::ostream *os) { *os << c.name; }
 
 class Clipping : public ::testing::TestWithParam<ClipCase> {};
 
@@ -303,6 +311,8 @@ struct BadCase {
     void (*spoil)(ZemImage &src, double &degrees);
 };
 
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
+
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInput, IsRefusedAndWritesNothing) {
@@ -368,6 +378,8 @@ struct OverlapCase {
     const char *name;
     int32_t srcX, srcY, srcW, srcH;  // the source's rectangle inside the 40 × 30 destination
 };
+
+void PrintTo(const OverlapCase &c, std::ostream *os) { *os << c.name; }
 
 class Overlap : public ::testing::TestWithParam<OverlapCase> {};
 
