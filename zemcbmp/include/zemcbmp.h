@@ -25,7 +25,9 @@
  *   outside the images it is given.
  *
  * Threads
- *   Calls on disjoint destinations may run concurrently.
+ *   Calls on disjoint destinations may run concurrently. By default every call runs on the
+ *   calling thread and the library starts no thread; zem_set_threads() lets large calls split
+ *   their rows over worker threads, with the same bytes as on one thread.
  */
 #ifndef ZEMCBMP_H
 #define ZEMCBMP_H
@@ -152,6 +154,34 @@ ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
 /* The version of the library that runs, in the form of ZEM_VERSION. It may be newer than the
  * header a program was compiled with, never of another major version. Since 1.1. */
 ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
+
+/*
+ * Threads for large calls (since 1.1). n is the number of threads a call may use, the calling
+ * thread included: 1 (the default) runs every call on the calling thread and starts no thread,
+ * 0 means one thread per CPU this process may run on (sched_getaffinity, read at each call),
+ * counts above 256 act as 256. A negative n returns ZEM_E_ARGUMENT and changes nothing;
+ * otherwise returns ZEM_OK.
+ *   - Each call reads the count once, when it starts: a change affects calls that start after
+ *     it, never one in progress. Any thread may change it at any time.
+ *   - A call splits its rows into bands only when every thread gets enough pixels for that to
+ *     pay (measured in docs/threads.md: two threads from about 260 000 pixels written for
+ *     brightness and blend, 130 000 for nearest and 64 000 for smooth rotation), so the
+ *     demo's sizes stay on the calling thread whatever the count. Validation,
+ *     clipping and the copy of an overlapping source happen once, before the split; a call
+ *     that fails writes nothing, and the result is the same bytes whatever the count.
+ *   - Workers start at the first call that splits and stay, asleep, for later calls; lowering
+ *     the count stops those no longer needed before zem_set_threads returns. The calling
+ *     thread works on its own bands too. Calls from several threads share the workers: each
+ *     call takes the idle ones, up to its count, so at most n − 1 workers run besides the
+ *     callers, and a call whose workers are all busy completes on its own thread.
+ *   - After fork() the child starts fresh workers when it needs them; unloading the library
+ *     (dlclose) or exiting stops them. Do not unload or exit while a call is running.
+ */
+ZEM_API int32_t zem_set_threads(int32_t n) ZEM_NOEXCEPT;
+
+/* The number of threads a large call uses now, the calling thread included: the count of
+ * zem_set_threads with 0 resolved to the CPUs and the limit of 256 applied; at least 1. */
+ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
 
 /*
  * Handle entry points. Device contexts and bitmaps are handles of the zemgfx table (zemgfx.h),

@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: MIT
-// zem_blend_in: validation, clipping, overlap handling and the walk over rows.
+// zem_blend_in: validation, clipping, overlap handling and the walk over rows, split into
+// bands of rows for worker threads on large images.
 #include <algorithm>
 
 #include "dispatch.h"
 #include "image.h"
 #include "temp_image.h"
+#include "workers.h"
 #include "zemcbmp.h"
+
+namespace {
+
+// Covered pixels a thread must have before a call splits (docs/threads.md).
+constexpr uint64_t kMinPixelsPerThread = 130000;
+
+}  // namespace
 
 int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
                      uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
@@ -37,8 +46,12 @@ int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *
 
     const bool mask = use_mask != 0;
     const zem::BlendRowFn kernel = zem::dispatched_blend_row();
-    for (int32_t row = 0; row < height; ++row)
-        kernel(zem::row(*dst, int32_t(y0) + row) + 4 * x0, from + ptrdiff_t(row) * fromStride,
-               size_t(width), mask_colour, alpha, mask);
+    const int32_t threads =
+        zem::workers::threadsFor(uint64_t(width) * uint64_t(height), kMinPixelsPerThread);
+    zem::workers::forBands(threads, height, 1, [&](int64_t begin, int64_t end) {
+        for (auto row = int32_t(begin); row < end; ++row)
+            kernel(zem::row(*dst, int32_t(y0) + row) + 4 * x0, from + ptrdiff_t(row) * fromStride,
+                   size_t(width), mask_colour, alpha, mask);
+    });
     return ZEM_OK;
 }

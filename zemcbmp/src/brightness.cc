@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// zem_brightness: validation, overlap handling and the walk over rows.
+// zem_brightness: validation, overlap handling and the walk over rows, split into bands of
+// rows (or of one gapless row) for worker threads on large images.
 #include "dispatch.h"
 #include "image.h"
 #include "temp_image.h"
+#include "workers.h"
 #include "zemcbmp.h"
 
 namespace {
@@ -11,6 +13,12 @@ namespace {
 // machine: a 1920 × 1080 image (8 MiB) is faster through the caches, 2560 × 1440 (14 MiB) and
 // up faster around them (3840 × 2160: 2.4 ms instead of 3.5 ms).
 constexpr uint64_t kStreamBytes = 12 << 20;
+
+// Pixels a thread must have before a call splits (docs/threads.md).
+constexpr uint64_t kMinPixelsPerThread = 130000;
+
+// Gapless bands start on whole cache lines, so that two threads never stream into one line.
+constexpr int64_t kPixelsPerLine = 16;
 
 }  // namespace
 
@@ -34,12 +42,20 @@ int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) 
     const int32_t width = dst->width;
     const zem::BrightnessRowFn kernel = zem::dispatched_brightness_row();
     const bool stream = zem::spanBytes(*dst) >= kStreamBytes;
+    const int64_t pixels = int64_t(width) * dst->height;
+    const int32_t threads = zem::workers::threadsFor(uint64_t(pixels), kMinPixelsPerThread);
+    uint8_t *const to = dst->pixels;
     if (dst->stride == 4 * width && from.stride == 4 * width) {
         // Both images are gapless: one long row.
-        kernel(dst->pixels, from.pixels, size_t(width) * size_t(dst->height), level, stream);
+        const uint8_t *const in = from.pixels;
+        zem::workers::forBands(threads, pixels, kPixelsPerLine, [&](int64_t begin, int64_t end) {
+            kernel(to + 4 * begin, in + 4 * begin, size_t(end - begin), level, stream);
+        });
         return ZEM_OK;
     }
-    for (int32_t y = 0; y < dst->height; ++y)
-        kernel(zem::row(*dst, y), zem::row(from, y), size_t(width), level, stream);
+    zem::workers::forBands(threads, dst->height, 1, [&](int64_t begin, int64_t end) {
+        for (auto y = int32_t(begin); y < end; ++y)
+            kernel(zem::row(*dst, y), zem::row(from, y), size_t(width), level, stream);
+    });
     return ZEM_OK;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // zem_rotate: validation, exact angle reduction, the bounding box, the copy for overlapping
-// images, and the per-row runs the kernels draw. docs/rotation.md derives the fixed-point form.
+// images, and the per-row runs the kernels draw, in bands of rows for worker threads.
+// docs/rotation.md derives the fixed-point form.
 #include "rotate.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "image.h"
 #include "temp_image.h"
+#include "workers.h"
 #include "zemcbmp.h"
 
 namespace zem::rotate {
@@ -20,6 +22,10 @@ constexpr double kOne = 4294967296.0;  // 1.0 in 32.32
 constexpr int64_t kOneFixed = int64_t(1) << kFixedShift;
 constexpr int64_t kHalf = kOneFixed / 2;
 constexpr int64_t kWeightHalf = int64_t(1) << (kWeightShift - 1);
+
+// Pixels of the bounding box a thread must have before a call splits (docs/threads.md).
+constexpr uint64_t kMinPixelsPerThread = 65000;
+constexpr uint64_t kMinSmoothPixelsPerThread = 32000;
 
 struct Turn {
     double c, s;   // cos θ and sin θ; exactly 0 and ±1 at quarter turns
@@ -143,7 +149,9 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     const int64_t vLow = smooth ? -kOneFixed : 0, vHigh = int64_t(src->height) * kOneFixed - 1;
     const int64_t bias = smooth ? kWeightHalf - kHalf : 0;
     const double dx = x0 + 0.5 - double(cx);
-    for (int32_t y = y0; y < y1; ++y) {
+    // Rows are independent: each starts from its own coordinates, so bands of rows give the
+    // same bytes on any number of threads.
+    auto drawRow = [&](int32_t y) {
         // Coordinates of the box's first pixel in this row, in double (exact inputs, |terms| <
         // 2^30), rounded once to 32.32; the kernels step from there in exact integers.
         const double dy = y + 0.5 - double(cy);
@@ -152,7 +160,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         int64_t lo = 0, hi = x1 - x0;
         narrowRun(u, du, uLow, uHigh, lo, hi);
         narrowRun(v, dv, vLow, vHigh, lo, hi);
-        if (lo >= hi) continue;
+        if (lo >= hi) return;
         Run run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
                 int32_t(hi - lo),
                 u + lo * du,
@@ -170,7 +178,13 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
             }
         }
         (smooth ? kernels.smooth : kernels.nearest)(source, run);
-    }
+    };
+    const int32_t threads =
+        zem::workers::threadsFor(uint64_t(x1 - x0) * uint64_t(y1 - y0),
+                                 smooth ? kMinSmoothPixelsPerThread : kMinPixelsPerThread);
+    zem::workers::forBands(threads, y1 - y0, 1, [&](int64_t begin, int64_t end) {
+        for (int64_t y = y0 + begin; y < y0 + end; ++y) drawRow(int32_t(y));
+    });
     return ZEM_OK;
 }
 

@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+// Threads: the count's rules, when workers start and stop, every effect giving the same bytes
+// at 1, 2, 3 and 7 threads on images that split unevenly (guard pages around every image),
+// concurrent callers while the count changes, and fork().
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "guarded_image.h"
+#include "model.h"
+#include "workers.h"
+#include "zemcbmp.h"
+
+namespace {
+
+using zemtest::GuardedImage;
+
+constexpr int32_t kCounts[] = {1, 2, 3, 7};
+
+// Threads of this process, from the kernel's count.
+int processThreads() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+// Every test leaves the library as it found it: one thread, the effects' own thresholds.
+class Threads : public ::testing::Test {
+protected:
+    void TearDown() override {
+        zem::workers::overrideMinimumWork(0);
+        zem_set_threads(1);
+    }
+};
+
+TEST_F(Threads, CountFollowsTheRulesOfZemSetThreads) {
+    cpu_set_t set;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof set, &set));
+    const int32_t cpus = CPU_COUNT(&set);
+    struct Case {
+        const char *name;
+        int32_t n;
+        int32_t status, threads;
+    };
+    const Case cases[] = {
+        {"DefaultIsOne", 1, ZEM_OK, 1},
+        {"Three", 3, ZEM_OK, 3},
+        {"ZeroIsOnePerCpu", 0, ZEM_OK, cpus},
+        {"NegativeIsRefusedAndKeepsTheCount", -1, ZEM_E_ARGUMENT, cpus},
+        {"Int32MinIsRefused", INT32_MIN, ZEM_E_ARGUMENT, cpus},
+        {"Limit", 256, ZEM_OK, 256},
+        {"AboveTheLimitActsAsTheLimit", 100000, ZEM_OK, 256},
+        {"BackToOne", 1, ZEM_OK, 1},
+    };
+    EXPECT_EQ(1, zem_threads()) << "the default";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.status, zem_set_threads(c.n));
+        EXPECT_EQ(c.threads, zem_threads());
+    }
+}
+
+// Workers start at the first call that splits, as many as the count asks for, and go when the
+// count is lowered; small calls never start one.
+TEST_F(Threads, WorkersStartOnlyForLargeCallsAndStopWhenTheCountIsLowered) {
+    const int before = processThreads();
+    // The demo's canvas and pictures.
+    GuardedImage canvas(320, 240), sprite(174, 120), photo(160, 120), large(1600, 1200);
+    std::mt19937 rng(5);
+    for (GuardedImage *img : {&canvas, &sprite, &photo, &large}) img->fillRandom(rng);
+
+    ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
+    EXPECT_EQ(before, processThreads()) << "one thread by default";
+
+    ASSERT_EQ(ZEM_OK, zem_set_threads(7));
+    EXPECT_EQ(before, processThreads()) << "setting the count starts nothing";
+    ASSERT_EQ(ZEM_OK, zem_brightness(canvas.view(), canvas.view(), 9));
+    ASSERT_EQ(ZEM_OK, zem_blend_in(canvas.view(), 73, 60, sprite.view(), 0xFF00FF, 128, 1));
+    for (const int32_t flags : {0, 3})
+        ASSERT_EQ(ZEM_OK, zem_rotate(canvas.view(), 160, 120, photo.view(), 0xFF00FF, 30, flags));
+    EXPECT_EQ(before, processThreads()) << "the demo's sizes stay on the calling thread";
+
+    ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
+    EXPECT_EQ(before + 6, processThreads());
+    ASSERT_EQ(ZEM_OK, zem_set_threads(3));
+    EXPECT_EQ(before + 2, processThreads());
+    ASSERT_EQ(ZEM_OK, zem_set_threads(1));
+    EXPECT_EQ(before, processThreads());
+}
+
+// Source and destination of one call: separate images, one image (in place), or a source that
+// is a view one row and one pixel into the destination's memory.
+enum class Layout { Separate, Same, Overlapping };
+
+struct Shape {
+    int32_t dstWidth, dstHeight, dstPad;
+    int32_t srcWidth, srcHeight, srcPad;
+    Layout layout;
+};
+
+using Call = std::function<int32_t(const ZemImage &dst, const ZemImage &src)>;
+
+void restore(const GuardedImage &img, const std::vector<uint8_t> &bytes) {
+    if (!bytes.empty()) std::memcpy(img.image().pixels, bytes.data(), bytes.size());
+}
+
+// Runs `call` from the same start at every count of kCounts and expects the bytes of the
+// one-thread run each time, the source unchanged and the row padding intact.
+void expectSameBytesAtEveryCount(const Shape &s, const Call &call, uint32_t seed) {
+    std::mt19937 rng(seed);
+    GuardedImage a(s.dstWidth, s.dstHeight, s.dstPad);
+    a.fillRandom(rng);
+    std::unique_ptr<GuardedImage> b;
+    ZemImage src = a.image();
+    if (s.layout == Layout::Separate) {
+        b = std::make_unique<GuardedImage>(s.srcWidth, s.srcHeight, s.srcPad);
+        b->fillRandom(rng);
+        src = b->image();
+    } else if (s.layout == Layout::Overlapping) {
+        ASSERT_LT(s.srcWidth, s.dstWidth);
+        ASSERT_LT(s.srcHeight, s.dstHeight);
+        src = ZemImage{a.row(1) + 4, s.srcWidth, s.srcHeight, a.image().stride};
+    }
+    const std::vector<uint8_t> startA = zemtest::spanBytes(a.image());
+    const std::vector<uint8_t> startB = b ? zemtest::spanBytes(b->image()) : std::vector<uint8_t>{};
+
+    std::vector<uint8_t> single;
+    for (const int32_t n : kCounts) {
+        SCOPED_TRACE(std::to_string(n) + " threads");
+        restore(a, startA);
+        ASSERT_EQ(ZEM_OK, zem_set_threads(n));
+        ASSERT_EQ(ZEM_OK, call(a.image(), src));
+        std::vector<uint8_t> got = zemtest::spanBytes(a.image());
+        if (n == 1) {
+            ASSERT_NE(startA, got) << "the call must draw something";
+            single = std::move(got);
+        } else {
+            ASSERT_TRUE(single == got) << "differs from the one-thread result";
+        }
+        if (b) {
+            ASSERT_TRUE(startB == zemtest::spanBytes(b->image())) << "the source changed";
+        }
+        ASSERT_TRUE(a.paddingIntact());
+    }
+}
+
+// The colour 0x00BBGGRR of an image's first pixel, as a key that the mask acts on.
+uint32_t firstPixelAsKey(const ZemImage &img) {
+    const uint8_t *p = img.pixels;
+    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+}
+
+// Tiny images split like large ones once every pixel counts as enough work for a thread.
+class ThreadsSplitTinyImages : public Threads {
+protected:
+    void SetUp() override { zem::workers::overrideMinimumWork(1); }
+};
+
+struct BrightnessCase {
+    const char *name;
+    Shape shape;
+    int32_t level;
+};
+
+// Gapless images run as one long row, split into bands of 16 pixels: 481 pixels leave a
+// short last band. Padded images split by rows; some have fewer rows than threads.
+const BrightnessCase kBrightnessCases[] = {
+    {"GaplessOddPixelCount", {37, 13, 0, 37, 13, 0, Layout::Separate}, 60},
+    {"GaplessInPlace", {1001, 3, 0, 1001, 3, 0, Layout::Same}, -90},
+    {"PaddedRows", {37, 13, 12, 37, 13, 4, Layout::Separate}, 255},
+    {"PaddedInPlace", {67, 29, 8, 67, 29, 8, Layout::Same}, -1},
+    {"OneColumnTall", {1, 31, 4, 1, 31, 0, Layout::Separate}, 17},
+    {"FewerRowsThanThreads", {70, 2, 4, 70, 2, 4, Layout::Separate}, 33},
+    {"SourceOverlapsDestination", {40, 19, 0, 39, 18, 0, Layout::Overlapping}, 80},
+};
+
+TEST_F(ThreadsSplitTinyImages, BrightnessGivesTheSameBytesAtEveryCount) {
+    uint32_t seed = 1;
+    for (const BrightnessCase &c : kBrightnessCases) {
+        SCOPED_TRACE(c.name);
+        expectSameBytesAtEveryCount(
+            c.shape,
+            [&](const ZemImage &dst, const ZemImage &src) {
+                // Brightness needs equal sizes: an overlapping source gets a destination of
+                // its size at the top-left of the memory.
+                const ZemImage to{dst.pixels, src.width, src.height, dst.stride};
+                return zem_brightness(&to, &src, c.level);
+            },
+            seed++);
+    }
+}
+
+struct BlendCase {
+    const char *name;
+    Shape shape;
+    int32_t x, y;
+    uint8_t alpha;
+    int32_t useMask;
+};
+
+const BlendCase kBlendCases[] = {
+    {"InsideMasked", {71, 53, 4, 40, 29, 8, Layout::Separate}, 5, 7, 128, 1},
+    {"ClippedAtTheTopLeft", {71, 53, 0, 40, 29, 0, Layout::Separate}, -9, -4, 200, 1},
+    {"ClippedAtTheBottomRight", {71, 53, 12, 40, 29, 4, Layout::Separate}, 50, 40, 255, 0},
+    {"OneRowDestination", {300, 1, 0, 40, 29, 0, Layout::Separate}, 3, -10, 77, 0},
+    {"FewerRowsThanThreads", {64, 2, 8, 64, 9, 0, Layout::Separate}, 0, -1, 1, 1},
+    {"SourceOverlapsDestination", {61, 47, 4, 50, 40, 0, Layout::Overlapping}, 3, 2, 128, 1},
+};
+
+TEST_F(ThreadsSplitTinyImages, BlendGivesTheSameBytesAtEveryCount) {
+    uint32_t seed = 100;
+    for (const BlendCase &c : kBlendCases) {
+        SCOPED_TRACE(c.name);
+        expectSameBytesAtEveryCount(
+            c.shape,
+            [&](const ZemImage &dst, const ZemImage &src) {
+                return zem_blend_in(&dst, c.x, c.y, &src, firstPixelAsKey(src), c.alpha, c.useMask);
+            },
+            seed++);
+    }
+}
+
+struct RotateCase {
+    const char *name;
+    Shape shape;
+    int32_t cx, cy;
+    double degrees;
+    int32_t flags;
+};
+
+const RotateCase kRotateCases[] = {
+    {"SmoothMasked", {61, 47, 4, 40, 29, 8, Layout::Separate}, 30, 23, 30, 3},
+    {"NearestClippedAtTheTopLeft", {53, 41, 0, 37, 31, 0, Layout::Separate}, 3, 2, 17.5, 0},
+    {"SmoothClippedAtTheBottomRight", {53, 41, 12, 37, 31, 4, Layout::Separate}, 50, 39, -75, 2},
+    {"QuarterTurn", {45, 50, 0, 31, 20, 0, Layout::Separate}, 22, 25, 90, 3},
+    {"TallAndNarrow", {9, 97, 4, 5, 80, 0, Layout::Separate}, 4, 48, 8, 2},
+    {"OneRowDestination", {200, 1, 0, 40, 29, 0, Layout::Separate}, 100, 0, 45, 3},
+    {"SourceOverlapsDestination", {61, 47, 4, 50, 40, 0, Layout::Overlapping}, 30, 23, 45, 2},
+};
+
+TEST_F(ThreadsSplitTinyImages, RotationGivesTheSameBytesAtEveryCount) {
+    uint32_t seed = 200;
+    for (const RotateCase &c : kRotateCases) {
+        SCOPED_TRACE(c.name);
+        expectSameBytesAtEveryCount(
+            c.shape,
+            [&](const ZemImage &dst, const ZemImage &src) {
+                return zem_rotate(&dst, c.cx, c.cy, &src, firstPixelAsKey(src), c.degrees, c.flags);
+            },
+            seed++);
+    }
+}
+
+// Above the effects' own thresholds, with the bands they choose themselves.
+TEST_F(Threads, LargeImagesGiveTheSameBytesAtEveryCount) {
+    SCOPED_TRACE("brightness, gapless");
+    expectSameBytesAtEveryCount(
+        {1000, 700, 0, 1000, 700, 0, Layout::Separate},
+        [](const ZemImage &dst, const ZemImage &src) { return zem_brightness(&dst, &src, 44); }, 1);
+    SCOPED_TRACE("brightness, padded");
+    expectSameBytesAtEveryCount(
+        {999, 701, 4, 999, 701, 0, Layout::Separate},
+        [](const ZemImage &dst, const ZemImage &src) { return zem_brightness(&dst, &src, -44); },
+        2);
+    SCOPED_TRACE("blend");
+    expectSameBytesAtEveryCount(
+        {1000, 700, 4, 901, 651, 0, Layout::Separate},
+        [](const ZemImage &dst, const ZemImage &src) {
+            return zem_blend_in(&dst, 50, 30, &src, 0, 128, 0);
+        },
+        3);
+    SCOPED_TRACE("rotation");
+    expectSameBytesAtEveryCount(
+        {900, 701, 0, 500, 401, 8, Layout::Separate},
+        [](const ZemImage &dst, const ZemImage &src) {
+            return zem_rotate(&dst, 450, 350, &src, 0, 30, 2);
+        },
+        4);
+}
+
+// Several threads call at once on their own images while another keeps changing the count;
+// every result must still be the one-thread result. Run under ThreadSanitizer in CI.
+TEST_F(ThreadsSplitTinyImages, ConcurrentCallersWhileTheCountChanges) {
+    zem::workers::overrideMinimumWork(64);
+    constexpr int kCallers = 4, kRounds = 30;
+    struct Work {
+        GuardedImage dst{97, 61, 4}, src{80, 50, 8};
+        std::vector<uint8_t> start, want;
+        int effect;
+    };
+    std::vector<std::unique_ptr<Work>> works;
+    auto call = [](const Work &w) {
+        switch (w.effect) {
+            case 0:
+                return zem_rotate(w.dst.view(), 48, 30, w.src.view(), 0, 33, 2);
+            case 1:
+                return zem_blend_in(w.dst.view(), 7, 5, w.src.view(), 0, 99, 0);
+            default: {
+                const ZemImage part{w.dst.image().pixels, 80, 50, w.dst.image().stride};
+                return zem_brightness(&part, w.src.view(), 21);
+            }
+        }
+    };
+    for (int i = 0; i < kCallers; ++i) {
+        auto w = std::make_unique<Work>();
+        std::mt19937 rng(uint32_t(i) + 1);
+        w->dst.fillRandom(rng);
+        w->src.fillRandom(rng);
+        w->effect = i % 3;
+        w->start = zemtest::spanBytes(w->dst.image());
+        ASSERT_EQ(ZEM_OK, call(*w));
+        w->want = zemtest::spanBytes(w->dst.image());
+        works.push_back(std::move(w));
+    }
+
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        const int32_t counts[] = {2, 3, 7, 0, 1, 5};
+        for (int i = 0; !done.load(); ++i) {
+            zem_set_threads(counts[i % 6]);
+            std::this_thread::yield();
+        }
+    });
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+        callers.emplace_back([&, w = works[size_t(i)].get()] {
+            for (int round = 0; round < kRounds; ++round) {
+                restore(w->dst, w->start);
+                if (call(*w) != ZEM_OK || zemtest::spanBytes(w->dst.image()) != w->want)
+                    failures.fetch_add(1);
+            }
+        });
+    }
+    for (auto &t : callers) t.join();
+    done = true;
+    changer.join();
+    EXPECT_EQ(0, failures.load());
+}
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+// A child forked while workers exist has none of them; its large calls must still complete
+// with the same bytes, on workers of its own.
+TEST_F(ThreadsSplitTinyImages, ForkedChildCallsComplete) {
+    if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer does not follow threads across fork";
+    GuardedImage dst(90, 70, 4), src(60, 50);
+    std::mt19937 rng(11);
+    dst.fillRandom(rng);
+    src.fillRandom(rng);
+    const std::vector<uint8_t> start = zemtest::spanBytes(dst.image());
+    ASSERT_EQ(ZEM_OK, zem_rotate(dst.view(), 45, 35, src.view(), 0, 20, 2));
+    const std::vector<uint8_t> want = zemtest::spanBytes(dst.image());
+
+    ASSERT_EQ(ZEM_OK, zem_set_threads(4));
+    restore(dst, start);
+    ASSERT_EQ(ZEM_OK, zem_rotate(dst.view(), 45, 35, src.view(), 0, 20, 2));  // workers start
+    ASSERT_EQ(want, zemtest::spanBytes(dst.image()));
+
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        alarm(20);  // a hang fails the test instead of stalling it
+        int code = 0;
+        for (int round = 0; round < 3 && code == 0; ++round) {
+            restore(dst, start);
+            if (zem_rotate(dst.view(), 45, 35, src.view(), 0, 20, 2) != ZEM_OK) code = 1;
+            if (zemtest::spanBytes(dst.image()) != want) code = 2;
+        }
+        if (code == 0 && zem_set_threads(1) != ZEM_OK) code = 3;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+}  // namespace
