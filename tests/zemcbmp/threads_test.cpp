@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Threads: the count's rules, when workers start and stop, every effect giving the same bytes
 // at 1, 2, 3 and 7 threads on images that split unevenly (guard pages around every image),
-// concurrent callers while the count changes, and fork().
+// concurrent callers while the count changes, fork() and unloading the shared library.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -28,12 +30,16 @@ using zemtest::GuardedImage;
 
 constexpr int32_t kCounts[] = {1, 2, 3, 7};
 
-// Threads of this process, from the kernel's count.
-int processThreads() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return -1;
+// The library's workers now running in this process, by the name they give themselves (a
+// sanitizer's own threads do not count).
+int workers() {
+    int n = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "zemcbmp-worker") ++n;
+    }
+    return n;
 }
 
 // Every test leaves the library as it found it: one thread, the effects' own thresholds.
@@ -75,29 +81,28 @@ TEST_F(Threads, CountFollowsTheRulesOfZemSetThreads) {
 // Workers start at the first call that splits, as many as the count asks for, and go when the
 // count is lowered; small calls never start one.
 TEST_F(Threads, WorkersStartOnlyForLargeCallsAndStopWhenTheCountIsLowered) {
-    const int before = processThreads();
     // The demo's canvas and pictures.
     GuardedImage canvas(320, 240), sprite(174, 120), photo(160, 120), large(1600, 1200);
     std::mt19937 rng(5);
     for (GuardedImage *img : {&canvas, &sprite, &photo, &large}) img->fillRandom(rng);
 
     ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
-    EXPECT_EQ(before, processThreads()) << "one thread by default";
+    EXPECT_EQ(0, workers()) << "one thread by default";
 
     ASSERT_EQ(ZEM_OK, zem_set_threads(7));
-    EXPECT_EQ(before, processThreads()) << "setting the count starts nothing";
+    EXPECT_EQ(0, workers()) << "setting the count starts nothing";
     ASSERT_EQ(ZEM_OK, zem_brightness(canvas.view(), canvas.view(), 9));
     ASSERT_EQ(ZEM_OK, zem_blend_in(canvas.view(), 73, 60, sprite.view(), 0xFF00FF, 128, 1));
     for (const int32_t flags : {0, 3})
         ASSERT_EQ(ZEM_OK, zem_rotate(canvas.view(), 160, 120, photo.view(), 0xFF00FF, 30, flags));
-    EXPECT_EQ(before, processThreads()) << "the demo's sizes stay on the calling thread";
+    EXPECT_EQ(0, workers()) << "the demo's sizes stay on the calling thread";
 
     ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
-    EXPECT_EQ(before + 6, processThreads());
+    EXPECT_EQ(6, workers());
     ASSERT_EQ(ZEM_OK, zem_set_threads(3));
-    EXPECT_EQ(before + 2, processThreads());
+    EXPECT_EQ(2, workers());
     ASSERT_EQ(ZEM_OK, zem_set_threads(1));
-    EXPECT_EQ(before, processThreads());
+    EXPECT_EQ(0, workers());
 }
 
 // Source and destination of one call: separate images, one image (in place), or a source that
@@ -396,6 +401,28 @@ TEST_F(ThreadsSplitTinyImages, ForkedChildCallsComplete) {
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// The shared library unloaded with workers asleep: they are joined first (a worker left
+// behind would run code that is gone), and a second load starts afresh.
+TEST_F(Threads, UnloadingTheLibraryStopsItsWorkers) {
+    using SetThreads = int32_t (*)(int32_t);
+    using Brightness = int32_t (*)(const ZemImage *, const ZemImage *, int32_t);
+    GuardedImage large(1600, 1200);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load + 1));
+        void *library = dlopen(ZEM_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(nullptr, library) << dlerror();
+        auto setThreads = reinterpret_cast<SetThreads>(dlsym(library, "zem_set_threads"));
+        auto brightness = reinterpret_cast<Brightness>(dlsym(library, "zem_brightness"));
+        ASSERT_TRUE(setThreads && brightness);
+        ASSERT_EQ(ZEM_OK, setThreads(4));
+        ASSERT_EQ(ZEM_OK, brightness(large.view(), large.view(), 3));
+        EXPECT_EQ(3, workers());
+        ASSERT_EQ(0, dlclose(library));
+        EXPECT_EQ(nullptr, dlopen(ZEM_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD)) << "still loaded";
+        EXPECT_EQ(0, workers());
+    }
 }
 
 }  // namespace

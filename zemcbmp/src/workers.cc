@@ -52,6 +52,9 @@ int32_t resolve(int32_t requested) {
     return n < kMaxThreads ? n : kMaxThreads;
 }
 
+// What ps, top and debuggers show for the workers (at most 15 characters).
+constexpr char kWorkerName[] = "zemcbmp-worker";
+
 // Set once the pool exists, so that a fork before any large call costs nothing.
 std::atomic<bool> g_poolMade{false};
 
@@ -146,6 +149,8 @@ private:
             } catch (const std::system_error &) {
                 return;
             }
+            // Named from here, so that the name is there as soon as the thread is.
+            pthread_setname_np(w->thread.native_handle(), kWorkerName);
             s.workers.push_back(std::move(w));
         }
     }
