@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<uint8_t> startA = a.save(), startB = b.save();
     const int32_t expected = model(dst, x, y, src, key, alpha, useMask);
     const std::vector<uint8_t> wantA = expected == ZEM_OK ? a.save() : startA;
+    // The expectation came from one thread; the library runs at the input's count.
+    const zemfuzz::Threads threads(data, size);
     zemfuzz::forEachTarget([&](const char *target) {
         a.restore(startA);
         b.restore(startB);

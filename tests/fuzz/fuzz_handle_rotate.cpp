@@ -10,6 +10,7 @@ using zemfuzz::HandleWorld;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zemfuzz::Input in(data, size);
+    const zemfuzz::Threads threads(data, size);
     HandleWorld world(in);
     for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
         const uint32_t dstDc = world.pick(in, HandleWorld::Dc);

@@ -159,6 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         zemfuzz::fail(zem_status_text(expected), "reference, valid images");
     if (canDraw && expected == ZEM_OK)
         checkFormula(dst, dstBefore, src, srcBefore, cx, cy, key, degrees, flags, in);
+    // The expectation came from one thread; the library runs at the input's count.
+    const zemfuzz::Threads threads(data, size);
     zemfuzz::forEachTarget([&](const char *target) {
         a.restore(startA);
         b.restore(startB);

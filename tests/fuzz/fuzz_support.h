@@ -13,6 +13,7 @@
 
 #include "guarded_image.h"
 #include "pinned_target.h"
+#include "workers.h"
 #include "zemcbmp.h"
 
 namespace zemfuzz {
@@ -150,6 +151,25 @@ inline Shape readShape(Input &in, int32_t maxWidth, int32_t maxHeight) {
 inline ZemImage viewAt(uint8_t *pixels, const Shape &s) {
     return ZemImage{s.nullPixels ? nullptr : pixels, s.width, s.height, s.stride};
 }
+
+// The thread count the library's calls run at during one input, drawn from the input's last
+// byte (the leading bytes are the parameters): 1 to 8 threads, and every few pixels enough work
+// for a thread, so that even the fuzzers' small images split into bands. Back to one thread and
+// the effects' own thresholds at the end of the input.
+class Threads {
+public:
+    Threads(const uint8_t *data, size_t size) {
+        const uint8_t b = size ? data[size - 1] : 0;
+        zem::workers::overrideMinimumWork(b & 0x80 ? 1 : 16);
+        zem_set_threads(1 + b % 8);
+    }
+    Threads(const Threads &) = delete;
+    Threads &operator=(const Threads &) = delete;
+    ~Threads() {
+        zem_set_threads(1);
+        zem::workers::overrideMinimumWork(0);
+    }
+};
 
 // Runs `call` once per target case (pinned_target.h), with the kernels pinned to it; `call`
 // gets the case's name.
