@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The side-by-side benchmark: every library function against the OpenCV and pixman pipelines
 // that do the same work, and memcpy as the floor, single-threaded, at the demo's sizes and at
-// 3840 × 2160. Before anything is timed, each peer's image is compared with ours.
+// 3840 × 2160; then the scaling rows at 3840 × 2160, ZemCBmp and OpenCV at 1, 2, 4 and all
+// cores with memcpy split over the same threads. Before anything is timed, each peer's image is
+// compared with ours.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -130,6 +134,121 @@ void addTargetRows(std::vector<Group> &groups) {
     }
 }
 
+// Thread counts of the scaling rows: 1, 2, 4 and one per CPU this process may use.
+std::vector<int32_t> scalingThreads() {
+    zem_set_threads(0);
+    const int32_t cores = zem_threads();
+    zem_set_threads(1);
+    std::vector<int32_t> counts;
+    for (const int32_t n : {1, 2, 4, cores})
+        if (n <= cores && (counts.empty() || n > counts.back())) counts.push_back(n);
+    return counts;
+}
+
+// memcpy of a whole destination, its rows split over the threads OpenCV runs on (the count of
+// the row), the floor of what any pipeline writing that destination can do.
+Pipeline threadedCopy(const Image &from, const Image &to) {
+    const uint8_t *src = from.data();
+    uint8_t *dst = to.data();
+    const size_t rowBytes = size_t(to.stride());
+    const int rows = to.height();
+    return {"memcpy_threads", "memcpy of the destination, its rows split over the threads",
+            Role::Floor, [=] {
+                const int threads = cv::getNumThreads();
+                cv::parallel_for_(
+                    cv::Range(0, rows),
+                    [&](const cv::Range &r) {
+                        std::memcpy(dst + rowBytes * size_t(r.start),
+                                    src + rowBytes * size_t(r.start),
+                                    rowBytes * size_t(r.end - r.start));
+                    },
+                    threads);
+            }};
+}
+
+// The scaling rows at 3840 × 2160: for each count, ZemCBmp, OpenCV's pipelines for the same
+// work and the threaded memcpy, each at that count. Group "scaling_<effect>/t<count>".
+std::vector<Group> makeScalingGroups(const Size &size) {
+    std::vector<Group> groups;
+    const std::vector<int32_t> counts = scalingThreads();
+    std::string list;
+    for (const int32_t n : counts) {
+        if (!list.empty()) list += ' ';
+        list += std::to_string(n);
+    }
+    benchmark::AddCustomContext("scaling_threads", list);
+    benchmark::AddCustomContext("scaling_size", sizeTitle(size));
+    auto add = [&](const std::string &effect, std::shared_ptr<void> scene, const Image *dst,
+                   double pixels, std::function<void()> reset, Excluded excluded,
+                   std::vector<Pipeline> pipelines) {
+        for (const int32_t n : counts) {
+            Group g{"scaling_" + effect + "/t" + std::to_string(n),
+                    scene,
+                    dst,
+                    pixels,
+                    reset,
+                    excluded,
+                    pipelines};
+            for (Pipeline &p : g.pipelines) p.threads = n;
+            groups.push_back(std::move(g));
+        }
+    };
+    {
+        auto s = std::make_shared<BrightnessScene>(
+            BrightnessScene{makePhoto(size.canvasWidth, size.canvasHeight, 1),
+                            Image(size.canvasWidth, size.canvasHeight), kLevel});
+        std::vector<Pipeline> p = zemBrightness(*s);
+        for (Pipeline &peer : opencvBrightness(*s))
+            if (peer.name == "opencv_add") p.push_back(std::move(peer));
+        p.push_back(threadedCopy(s->src, s->dst));
+        add(
+            "brightness_pos", s, &s->dst, double(size.canvasWidth) * size.canvasHeight,
+            [s] { std::fill_n(s->dst.data(), s->dst.bytes(), uint8_t(0x5A)); }, {}, std::move(p));
+    }
+    {
+        auto s = std::make_shared<BlendScene>(makeBlendScene(size, kAlpha, true));
+        std::vector<Pipeline> p = zemBlend(*s);
+        append(p, opencvBlend, *s);
+        p.push_back(threadedCopy(s->background, s->dst));
+        add(
+            "blend_key", s, &s->dst, double(s->box.width()) * s->box.height(),
+            [s] { s->dst.copyFrom(s->background); }, {}, std::move(p));
+    }
+    for (const int32_t flags : {0, ZEM_ROTATE_SMOOTH}) {
+        auto s = std::make_shared<RotateScene>(makeRotateScene(size, kDegrees, flags));
+        std::vector<Pipeline> p = zemRotate(*s);
+        append(p, opencvRotate, *s);
+        p.push_back(threadedCopy(s->background, s->dst));
+        add(
+            flags ? "rotate_smooth" : "rotate_nearest", s, &s->dst,
+            double(s->src.width()) * s->src.height(), [s] { s->dst.copyFrom(s->background); },
+            rotationEdgeZone(*s), std::move(p));
+    }
+    return groups;
+}
+
+// ZemCBmp and OpenCV at a scaling row's thread count while it lives, its workers already
+// started; back to one thread afterwards, as every other row runs.
+class Threaded {
+public:
+    explicit Threaded(const Pipeline &p) : m_threads(p.threads) {
+        if (m_threads == 0) return;
+        zem_set_threads(m_threads);
+        cv::setNumThreads(m_threads);
+        p.run();  // not timed: wakes or starts the workers of both
+    }
+    ~Threaded() {
+        if (m_threads == 0) return;
+        zem_set_threads(1);
+        cv::setNumThreads(1);
+    }
+    Threaded(const Threaded &) = delete;
+    Threaded &operator=(const Threaded &) = delete;
+
+private:
+    int32_t m_threads;
+};
+
 // Runs the kernels on one target while it lives; 0 leaves ZEMCBMP_DISABLE's choice.
 class Pinned {
 public:
@@ -164,7 +283,11 @@ bool checkGroups(std::vector<Group> &groups) {
     bool ok = true;
     for (Group &g : groups) {
         g.reset();
-        g.pipelines.front().run();  // ours
+        {
+            const Threaded threaded(g.pipelines.front());
+            g.reset();
+            g.pipelines.front().run();  // ours
+        }
         Image ours(g.dst->width(), g.dst->height());
         ours.copyFrom(*g.dst);
         for (size_t i = 1; i < g.pipelines.size(); ++i) {
@@ -173,6 +296,8 @@ bool checkGroups(std::vector<Group> &groups) {
             g.reset();
             {
                 const Pinned pinned(p.target);
+                const Threaded threaded(p);
+                g.reset();
                 p.run();
             }
             if (p.role == Role::Target) {
@@ -237,6 +362,7 @@ void registerGroups(const std::vector<Group> &groups) {
             const std::string label = roleTag(p.role) + p.label;
             auto run = [&p, label, pixels = g.pixels, dst = g.dst](benchmark::State &state) {
                 const Pinned pinned(p.target);
+                const Threaded threaded(p);
                 for (auto _ : state) {
                     p.run();
                     benchmark::DoNotOptimize(dst->data());
@@ -259,8 +385,8 @@ void registerGroups(const std::vector<Group> &groups) {
 }  // namespace bench
 
 int main(int argc, char **argv) {
-    // Single-threaded throughout: OpenCV (built on TBB here) gets an arena of one thread;
-    // pixman and the library never start threads.
+    // Single-threaded except the scaling rows: OpenCV (built on TBB here) gets an arena of one
+    // thread; pixman never starts threads, the library not at its default of one.
     cv::setNumThreads(1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -269,6 +395,7 @@ int main(int argc, char **argv) {
     try {
         groups = bench::makeGroups();
         bench::addTargetRows(groups);
+        for (auto &g : bench::makeScalingGroups(bench::kSizes[1])) groups.push_back(std::move(g));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zem-bench: %s\n", e.what());
         return 1;

@@ -27,7 +27,8 @@ struct Pipeline {
     std::string label;  // what it does, for the report
     Role role;
     std::function<void()> run;
-    int64_t target = 0;  // Role::Target: the target bit the kernels are pinned to
+    int64_t target = 0;   // Role::Target: the target bit the kernels are pinned to
+    int32_t threads = 0;  // scaling rows: ZemCBmp's and OpenCV's thread count; 0 leaves one
 };
 
 struct Size {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "scaling.h"
+
 namespace report {
 namespace {
 
@@ -43,6 +45,7 @@ QString duration(double us) {
 QImage chart(const Results &r) {
     QStringList groups, sizes;
     for (const Row &row : r.rows()) {
+        if (isScaling(row.group)) continue;  // their own chart
         if (!groups.contains(row.group)) groups.append(row.group);
         if (!sizes.contains(row.size)) sizes.append(row.size);
     }

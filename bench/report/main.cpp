@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // zem-bench-report RESULTS.json PAGE.md CHART.png: writes the benchmark page and its chart
+// (and CHART-scaling.png, time against threads, when the results have scaling rows)
 // from the JSON that zem-bench saved with --benchmark_out.
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include "chart.h"
 #include "markdown.h"
 #include "results.h"
+#include "scaling.h"
 
 int main(int argc, char **argv) {
     // Text needs a QGuiApplication; the report never shows a window.
@@ -33,6 +35,13 @@ int main(int argc, char **argv) {
         return 1;
     }
     QTextStream(&page) << report::markdown(results, QFileInfo(args[3]).fileName()) << '\n';
+    if (report::hasScaling(results)) {
+        const QString scaling = report::scalingChartName(args[3]);
+        if (!report::scalingChart(results).save(scaling, "PNG")) {
+            std::fprintf(stderr, "zem-bench-report: cannot write %s\n", qPrintable(scaling));
+            return 1;
+        }
+    }
     if (!report::chart(results).save(args[3], "PNG")) {
         std::fprintf(stderr, "zem-bench-report: cannot write %s\n", qPrintable(args[3]));
         return 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scaling.h"
 #include "targets.h"
 
 namespace report {
@@ -133,8 +134,9 @@ const char kMethod[] = R"(## How it is measured
   coefficient of variation over the repetitions: how noisy the machine was. (Debian's Google
   Benchmark library calls itself a debug build; that concerns its bookkeeping between timed
   batches, not the timed loop, which is compiled into the Release benchmark.)
-- Single-threaded: OpenCV gets `cv::setNumThreads(1)` (this OpenCV is built on TBB, where
-  0 would leave TBB's default pool in place); pixman and ZemCBmp work on the calling thread.
+- Single-threaded outside the scaling section: OpenCV gets `cv::setNumThreads(1)` (this
+  OpenCV is built on TBB, where 0 would leave TBB's default pool in place); pixman and
+  ZemCBmp (at its default `zem_set_threads(1)`) work on the calling thread.
   Process CPU time is taken next to wall time, and a row whose CPU time exceeds its wall
   time by more than 10 % is marked "threads!".
 - The inputs are in memory before timing, as in the demo. The destination is not reset
@@ -186,7 +188,8 @@ QString markdown(const Results &r, const QString &chartFile) {
        << QStringLiteral(
               "Every ZemCBmp function against the best OpenCV and pixman pipelines "
               "doing the same work, and memcpy of the destination as the floor, "
-              "single-threaded, in one run of %1.")
+              "single-threaded, then the scaling over threads at 3840 × 2160, in one run "
+              "of %1.")
               .arg(r.contextValue(QStringLiteral("date")))
        << QString();
 
@@ -248,6 +251,7 @@ QString markdown(const Results &r, const QString &chartFile) {
        << QString();
     QStringList groups, sizes;
     for (const Row &row : r.rows()) {
+        if (isScaling(row.group)) continue;  // their own section
         if (!groups.contains(row.group)) groups.append(row.group);
         if (!sizes.contains(row.size)) sizes.append(row.size);
     }
@@ -275,6 +279,7 @@ QString markdown(const Results &r, const QString &chartFile) {
         }
     }
 
+    if (hasScaling(r)) md << scalingMarkdown(r, scalingChartName(chartFile)) << QString();
     md << simdTargets(r);
 
     md << QStringLiteral("## Checks before timing") << QString()

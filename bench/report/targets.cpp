@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "targets.h"
 
+#include "scaling.h"
+
 namespace report {
 namespace {
 
@@ -11,7 +13,8 @@ QString title(const Results &r, const QString &group) {
     return t.isEmpty() ? group : t;
 }
 
-// ratio = slow / fast: how many times `fast` beats `slow`; `atMost` flips the test.
+}  // namespace
+
 Target compare(const QString &what, const QString &size, const Row *fast, const Row *slow,
                double bound, bool atMost, const QString &against) {
     Target t;
@@ -26,8 +29,6 @@ Target compare(const QString &what, const QString &size, const Row *fast, const 
     }
     return t;
 }
-
-}  // namespace
 
 QList<Target> evaluate(const Results &r) {
     QList<Target> out;
@@ -83,7 +84,8 @@ QList<Target> evaluate(const Results &r) {
     // of the group's memcpy floor shows how much of it the memory system alone imposes.
     QStringList groups;
     for (const Row &row : r.rows())
-        if (row.role == Role::Ours && !groups.contains(row.group)) groups.append(row.group);
+        if (row.role == Role::Ours && !isScaling(row.group) && !groups.contains(row.group))
+            groups.append(row.group);
     auto perPixel = [&](const QString &what, const Row *small, const Row *large) {
         Target t;
         t.what = what;

@@ -23,4 +23,9 @@ struct Target {
 
 QList<Target> evaluate(const Results &results);
 
+// A target on two rows: ratio = slow / fast, how many times `fast` beats `slow`, required to be
+// at least `bound` (at most, with atMost); not available unless both rows were measured.
+Target compare(const QString &what, const QString &size, const Row *fast, const Row *slow,
+               double bound, bool atMost, const QString &against);
+
 }  // namespace report
