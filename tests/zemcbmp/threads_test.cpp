@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -353,6 +354,34 @@ TEST_F(ThreadsSplitTinyImages, ConcurrentCallersWhileTheCountChanges) {
     done = true;
     changer.join();
     EXPECT_EQ(0, failures.load());
+}
+
+// Callers share one pool: however many call at once, no more workers run than the count
+// asks for besides the callers themselves.
+TEST_F(ThreadsSplitTinyImages, ConcurrentCallersShareTheWorkers) {
+    constexpr int kCallers = 5;
+    ASSERT_EQ(ZEM_OK, zem_set_threads(3));
+    std::vector<std::unique_ptr<GuardedImage>> images;
+    for (int i = 0; i < kCallers; ++i) {
+        images.push_back(std::make_unique<GuardedImage>(120, 90, 4));
+        std::mt19937 rng(uint32_t(i) + 20);
+        images.back()->fillRandom(rng);
+    }
+    std::atomic<bool> done{false};
+    int most = 0;
+    std::thread watcher([&] {
+        while (!done.load()) most = std::max(most, workers());
+    });
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i)
+        callers.emplace_back([img = images[size_t(i)].get()] {
+            for (int round = 0; round < 40; ++round) zem_brightness(img->view(), img->view(), 1);
+        });
+    for (auto &t : callers) t.join();
+    done = true;
+    watcher.join();
+    EXPECT_EQ(2, workers());
+    EXPECT_LE(most, 2);
 }
 
 #if defined(__SANITIZE_THREAD__)
