@@ -57,30 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int32_t useMask = in.byte() % 3 == 0 ? 0 : int32_t(in.u32() | 1);
 
     const size_t offset = overlapping ? in.below(256) : 0;
-    const size_t dstBytes = std::max<size_t>(dstShape.bytes(), 16);
-    const size_t srcBytes = std::max<size_t>(srcShape.bytes(), 16);
-    zemfuzz::Arena a(overlapping ? std::max(dstBytes, offset + srcBytes) : dstBytes);
-    zemfuzz::Arena b(overlapping ? 0 : srcBytes);
-    in.fill(a.data(), a.size());
-    in.fill(b.data(), b.size());
-    const ZemImage dst = zemfuzz::viewAt(a.data(), dstShape);
-    const ZemImage src = zemfuzz::viewAt(overlapping ? a.data() + offset : b.data(), srcShape);
+    zemfuzz::ImagePair images(
+        in, overlapping ? zemfuzz::ImagePair::Overlapping : zemfuzz::ImagePair::Separate, dstShape,
+        srcShape, offset);
+    const ZemImage &dst = images.dst, &src = images.src;
     const uint32_t key = readKey(in, src);
 
-    const std::vector<uint8_t> startA = a.save(), startB = b.save();
+    const std::vector<uint8_t> start = images.destinationBytes();
     const int32_t expected = model(dst, x, y, src, key, alpha, useMask);
-    const std::vector<uint8_t> wantA = expected == ZEM_OK ? a.save() : startA;
+    const std::vector<uint8_t> want = expected == ZEM_OK ? images.destinationBytes() : start;
     // The expectation came from one thread; the library runs at the input's count.
     const zemfuzz::Threads threads(data, size);
-    zemfuzz::forEachTarget([&](const char *target) {
-        a.restore(startA);
-        b.restore(startB);
-        const int32_t status = zem_blend_in(&dst, x, y, &src, key, alpha, useMask);
-        if ((status == ZEM_OK) != (expected == ZEM_OK))
-            zemfuzz::fail(status == ZEM_OK ? "accepted an invalid image" : zem_status_text(status),
-                          target);
-        if (!a.equals(wantA)) zemfuzz::fail("destination differs from the reference", target);
-        if (!b.equals(startB)) zemfuzz::fail("the source changed", target);
-    });
+    images.expectEachTarget(
+        want, [&] { return zem_blend_in(&dst, x, y, &src, key, alpha, useMask); },
+        [&](int32_t status) -> const char * {
+            if ((status == ZEM_OK) == (expected == ZEM_OK)) return nullptr;
+            return status == ZEM_OK ? "accepted an invalid image" : zem_status_text(status);
+        });
     return 0;
 }

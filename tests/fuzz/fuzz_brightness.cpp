@@ -55,35 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         srcShape.stride = 4 * std::max(dstShape.width, 0) + int32_t(in.below(16));
     }
 
-    // Separate images get an arena each; otherwise both views share one, src at an offset.
     const size_t offset = layout == 3 ? in.below(64) : 0;
-    const size_t dstBytes = std::max<size_t>(dstShape.bytes(), 16);
-    const size_t srcBytes = std::max<size_t>(srcShape.bytes(), 16);
-    zemfuzz::Arena a(layout >= 2 ? std::max(dstBytes, offset + srcBytes) : dstBytes);
-    zemfuzz::Arena b(layout >= 2 ? 0 : srcBytes);
-    in.fill(a.data(), a.size());
-    in.fill(b.data(), b.size());
-    const ZemImage dst = zemfuzz::viewAt(a.data(), dstShape);
-    const ZemImage src = layout == 2   ? dst
-                         : layout == 3 ? zemfuzz::viewAt(a.data() + offset, srcShape)
-                                       : zemfuzz::viewAt(b.data(), srcShape);
+    zemfuzz::ImagePair images(in,
+                              layout == 2   ? zemfuzz::ImagePair::Same
+                              : layout == 3 ? zemfuzz::ImagePair::Overlapping
+                                            : zemfuzz::ImagePair::Separate,
+                              dstShape, srcShape, offset);
+    const ZemImage &dst = images.dst, &src = images.src;
 
-    const std::vector<uint8_t> startA = a.save(), startB = b.save();
+    const std::vector<uint8_t> start = images.destinationBytes();
     const int32_t expected = model(dst, src, level);
-    const std::vector<uint8_t> wantA = expected == ZEM_OK ? a.save() : startA;
+    const std::vector<uint8_t> want = expected == ZEM_OK ? images.destinationBytes() : start;
     // The expectation came from one thread; the library runs at the input's count.
     const zemfuzz::Threads threads(data, size);
-    zemfuzz::forEachTarget([&](const char *target) {
-        a.restore(startA);
-        b.restore(startB);
-        const int32_t status = zem_brightness(&dst, &src, level);
-        if ((status == ZEM_OK) != (expected == ZEM_OK))
-            zemfuzz::fail(status == ZEM_OK ? "accepted an invalid image" : zem_status_text(status),
-                          target);
-        if (expected == ZEM_E_MISMATCH && status != ZEM_E_MISMATCH)
-            zemfuzz::fail("sizes differ but the status is not ZEM_E_MISMATCH", target);
-        if (!a.equals(wantA)) zemfuzz::fail("destination differs from the reference", target);
-        if (!b.equals(startB)) zemfuzz::fail("the source changed", target);
-    });
+    images.expectEachTarget(
+        want, [&] { return zem_brightness(&dst, &src, level); },
+        [&](int32_t status) -> const char * {
+            if ((status == ZEM_OK) != (expected == ZEM_OK))
+                return status == ZEM_OK ? "accepted an invalid image" : zem_status_text(status);
+            if (expected == ZEM_E_MISMATCH && status != ZEM_E_MISMATCH)
+                return "sizes differ but the status is not ZEM_E_MISMATCH";
+            return nullptr;
+        });
     return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zemfuzz::Input in(data, size);
     const zemfuzz::Threads threads(data, size);
     HandleWorld world(in);
-    for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
+    world.eachCall(in, [&] {
         const uint32_t dstDc = world.pick(in, HandleWorld::Dc);
         const uint32_t srcDc = world.pick(in, HandleWorld::Dc);
         const uint32_t srcBitmap = world.pick(in, HandleWorld::Bitmap);
@@ -21,17 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
         const uint32_t dstBitmap = world.selected(dstDc);
         const bool handles = dstBitmap != 0 && world.isDc(srcDc) && world.isBitmap(srcBitmap);
-        auto want = std::make_pair(int32_t(ZEM_E_HANDLE), world.pixels());
-        if (handles)
-            want = world.onCopies({dstBitmap, srcBitmap}, [&](auto &images) {
-                return zem_blend_in(&images[dstBitmap], x, y, &images[srcBitmap], key, alpha,
-                                    useMask);
-            });
+        const auto want = world.expected(handles, {dstBitmap, srcBitmap}, [&](auto &images) {
+            return zem_blend_in(&images[dstBitmap], x, y, &images[srcBitmap], key, alpha, useMask);
+        });
 
         const int32_t status = ZemBlendIn(dstDc, x, y, srcDc, srcBitmap, key, alpha, useMask);
-        if (status != want.first) zemfuzz::fail(zem_status_text(status), "ZemBlendIn status");
-        if (world.pixels() != want.second) zemfuzz::fail("pixels differ", "ZemBlendIn");
-        world.change(in);
-    }
+        if (status != want.status) zemfuzz::fail(zem_status_text(status), "ZemBlendIn status");
+        world.expectPixels(want, "ZemBlendIn");
+    });
     return 0;
 }

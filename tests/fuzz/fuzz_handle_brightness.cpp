@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zemfuzz::Input in(data, size);
     const zemfuzz::Threads threads(data, size);
     HandleWorld world(in);
-    for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
+    world.eachCall(in, [&] {
         const uint32_t dstDc = world.pick(in, HandleWorld::Dc);
         const uint32_t dstBitmap = world.pick(in, HandleWorld::Bitmap);
         const uint32_t srcDc = world.pick(in, HandleWorld::Dc);
@@ -22,22 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const bool handles = world.isDc(dstDc) && world.isDc(srcDc) && world.isBitmap(dstBitmap) &&
                              world.isBitmap(srcBitmap);
         const bool reserved = reserved1 == 0 && reserved2 == 0;
-        auto want = std::make_pair(int32_t(ZEM_E_HANDLE), world.pixels());
-        if (handles && reserved)
-            want = world.onCopies({dstBitmap, srcBitmap}, [&](auto &images) {
+        const auto want =
+            world.expected(handles && reserved, {dstBitmap, srcBitmap}, [&](auto &images) {
                 return zem_brightness(&images[dstBitmap], &images[srcBitmap], level);
             });
 
         const int32_t status =
             ZemBrightness(dstDc, dstBitmap, srcDc, srcBitmap, reserved1, level, reserved2);
         // Which error wins when both a handle and a reserved argument are bad is open.
-        const bool statusOk = handles && reserved ? status == want.first
+        const bool statusOk = handles && reserved ? status == want.status
                               : handles           ? status == ZEM_E_ARGUMENT
                               : reserved          ? status == ZEM_E_HANDLE
                                          : status == ZEM_E_ARGUMENT || status == ZEM_E_HANDLE;
         if (!statusOk) zemfuzz::fail(zem_status_text(status), "ZemBrightness status");
-        if (world.pixels() != want.second) zemfuzz::fail("pixels differ", "ZemBrightness");
-        world.change(in);
-    }
+        world.expectPixels(want, "ZemBrightness");
+    });
     return 0;
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zemfuzz::Input in(data, size);
     const zemfuzz::Threads threads(data, size);
     HandleWorld world(in);
-    for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
+    world.eachCall(in, [&] {
         const uint32_t dstDc = world.pick(in, HandleWorld::Dc);
         const uint32_t srcDc = world.pick(in, HandleWorld::Dc);
         const uint32_t srcBitmap = world.pick(in, HandleWorld::Bitmap);
@@ -25,17 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
         const uint32_t dstBitmap = world.selected(dstDc);
         const bool handles = dstBitmap != 0 && world.isDc(srcDc) && world.isBitmap(srcBitmap);
-        auto want = std::make_pair(int32_t(ZEM_E_HANDLE), world.pixels());
-        if (handles)
-            want = world.onCopies({dstBitmap, srcBitmap}, [&](auto &images) {
-                return zem_rotate(&images[dstBitmap], cx, cy, &images[srcBitmap], key, degrees,
-                                  flags);
-            });
+        const auto want = world.expected(handles, {dstBitmap, srcBitmap}, [&](auto &images) {
+            return zem_rotate(&images[dstBitmap], cx, cy, &images[srcBitmap], key, degrees, flags);
+        });
 
         const int32_t status = ZemRotate(dstDc, cx, cy, srcDc, srcBitmap, key, degrees, flags);
-        if (status != want.first) zemfuzz::fail(zem_status_text(status), "ZemRotate status");
-        if (world.pixels() != want.second) zemfuzz::fail("pixels differ", "ZemRotate");
-        world.change(in);
-    }
+        if (status != want.status) zemfuzz::fail(zem_status_text(status), "ZemRotate status");
+        world.expectPixels(want, "ZemRotate");
+    });
     return 0;
 }

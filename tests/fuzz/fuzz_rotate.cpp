@@ -119,20 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint32_t key = in.u32();
 
     const size_t offset = overlapping ? in.below(512) : 0;
-    const size_t dstBytes = std::max<size_t>(dstShape.bytes(), 16);
-    const size_t srcBytes = std::max<size_t>(srcShape.bytes(), 16);
-    zemfuzz::Arena a(overlapping ? std::max(dstBytes, offset + srcBytes) : dstBytes);
-    zemfuzz::Arena b(overlapping ? 0 : srcBytes);
-    in.fill(a.data(), a.size());
-    in.fill(b.data(), b.size());
-    const ZemImage dst = zemfuzz::viewAt(a.data(), dstShape);
-    const ZemImage src = zemfuzz::viewAt(overlapping ? a.data() + offset : b.data(), srcShape);
+    zemfuzz::ImagePair images(
+        in, overlapping ? zemfuzz::ImagePair::Overlapping : zemfuzz::ImagePair::Separate, dstShape,
+        srcShape, offset);
+    const ZemImage &dst = images.dst, &src = images.src;
     if (keyFromSource && zemfuzz::valid(src) && src.width > 0 && src.height > 0) {
         const uint8_t *p = src.pixels;  // the top-left pixel, as a key background would be
         key = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
     }
 
-    const std::vector<uint8_t> startA = a.save(), startB = b.save();
     std::vector<uint8_t> dstBefore, srcBefore;  // the views' bytes, for checkFormula
     const bool canDraw = drawable(dst, src);
     if (canDraw) {
@@ -143,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const int32_t expected = zem::rotate::rotate(zem::rotate::kReferenceKernels, &dst, cx, cy, &src,
                                                  key, degrees, flags);
-    const std::vector<uint8_t> wantA = a.save();
-    if (expected != ZEM_OK && !a.equals(startA))
+    const std::vector<uint8_t> want = images.destinationBytes();
+    if (expected != ZEM_OK && !images.destinationUnchanged())
         zemfuzz::fail("the reference wrote although the call failed", "reference");
     // The checks are shared with the fast path, so hold them to the header here.
     const bool validImages = zemfuzz::valid(dst) && zemfuzz::valid(src);
@@ -161,13 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         checkFormula(dst, dstBefore, src, srcBefore, cx, cy, key, degrees, flags, in);
     // The expectation came from one thread; the library runs at the input's count.
     const zemfuzz::Threads threads(data, size);
-    zemfuzz::forEachTarget([&](const char *target) {
-        a.restore(startA);
-        b.restore(startB);
-        const int32_t status = zem_rotate(&dst, cx, cy, &src, key, degrees, flags);
-        if (status != expected) zemfuzz::fail("status differs from the reference", target);
-        if (!a.equals(wantA)) zemfuzz::fail("destination differs from the reference", target);
-        if (!b.equals(startB)) zemfuzz::fail("the source changed", target);
-    });
+    images.expectEachTarget(
+        want, [&] { return zem_rotate(&dst, cx, cy, &src, key, degrees, flags); },
+        [&](int32_t status) {
+            return status == expected ? nullptr : "status differs from the reference";
+        });
     return 0;
 }

@@ -3,6 +3,7 @@
 // guarded memory to carve images from, and running a call once per SIMD target.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -180,5 +181,58 @@ void forEachTarget(Call &&call) {
         call(c.name().c_str());
     }
 }
+
+// A destination and a source view carved from guarded arenas and filled from the input:
+// Separate gives each its own arena, Overlapping puts the source `offset` bytes into the
+// destination's, Same makes the source the destination view itself. Each arena is at least 16
+// bytes, so a view that breaks a rule still points at memory.
+class ImagePair {
+public:
+    enum Layout { Separate, Same, Overlapping };
+
+    ImagePair(Input &in, Layout layout, const Shape &dstShape, const Shape &srcShape,
+              size_t offset = 0)
+        : m_a(layout == Separate ? arenaBytes(dstShape)
+                                 : std::max(arenaBytes(dstShape), offset + arenaBytes(srcShape))),
+          m_b(layout == Separate ? arenaBytes(srcShape) : 0) {
+        in.fill(m_a.data(), m_a.size());
+        in.fill(m_b.data(), m_b.size());
+        dst = viewAt(m_a.data(), dstShape);
+        src = layout == Same          ? dst
+              : layout == Overlapping ? viewAt(m_a.data() + offset, srcShape)
+                                      : viewAt(m_b.data(), srcShape);
+        m_startA = m_a.save();
+        m_startB = m_b.save();
+    }
+
+    ZemImage dst{}, src{};
+
+    // The destination's arena (which holds an overlapping source too), and whether it holds
+    // `bytes`; whether it is as it was when filled.
+    std::vector<uint8_t> destinationBytes() const { return m_a.save(); }
+    bool destinationHolds(const std::vector<uint8_t> &bytes) const { return m_a.equals(bytes); }
+    bool destinationUnchanged() const { return m_a.equals(m_startA); }
+
+    // Runs `call` (one entry point call, returning its status) once per target, each time from
+    // the bytes as filled. `statusOk(status)` says whether the status is right; the destination
+    // must then hold `want` and a separate source be unchanged.
+    template <class Call, class StatusOk>
+    void expectEachTarget(const std::vector<uint8_t> &want, Call &&call, StatusOk &&statusOk) {
+        forEachTarget([&](const char *target) {
+            m_a.restore(m_startA);
+            m_b.restore(m_startB);
+            const int32_t status = call();
+            if (const char *wrong = statusOk(status)) fail(wrong, target);
+            if (!m_a.equals(want)) fail("destination differs from the reference", target);
+            if (!m_b.equals(m_startB)) fail("the source changed", target);
+        });
+    }
+
+private:
+    static size_t arenaBytes(const Shape &s) { return std::max<size_t>(s.bytes(), 16); }
+
+    Arena m_a, m_b;
+    std::vector<uint8_t> m_startA, m_startB;
+};
 
 }  // namespace zemfuzz

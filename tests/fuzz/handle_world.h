@@ -87,19 +87,49 @@ public:
         return ZemImage{v.pixels, v.width, v.height, v.stride};
     }
 
+    // One to four calls through `call`, the world changed after each. `call` makes one entry
+    // point call and checks its outcome.
+    template <class Call>
+    void eachCall(Input &in, Call &&call) {
+        for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
+            call();
+            change(in);
+        }
+    }
+
+    using Pixels = std::map<uint32_t, std::vector<uint8_t>>;
+    // What a call must return and leave in every live bitmap.
+    struct Outcome {
+        int32_t status;
+        Pixels pixels;
+    };
+
+    // With good handles, what `call` (the buffer function, on copies of the `used` bitmaps'
+    // images) returns and leaves; otherwise ZEM_E_HANDLE and every bitmap as it is.
+    template <class Call>
+    Outcome expected(bool goodHandles, std::initializer_list<uint32_t> used, Call &&call) const {
+        if (!goodHandles) return {ZEM_E_HANDLE, pixels()};
+        return onCopies(used, call);
+    }
+
+    // Fails unless every live bitmap holds what `want` says.
+    void expectPixels(const Outcome &want, const char *entryPoint) const {
+        if (pixels() != want.pixels) fail("pixels differ", entryPoint);
+    }
+
     // Every live bitmap's bytes.
-    std::map<uint32_t, std::vector<uint8_t>> pixels() const {
+    Pixels pixels() const {
         std::map<uint32_t, std::vector<uint8_t>> out;
         for (const auto &[h, v] : m_bitmaps)
             out[h].assign(v.pixels, v.pixels + size_t(v.height) * size_t(v.stride));
         return out;
     }
 
+private:
     // Runs `call` on copies of the given bitmaps' images (the same copy when a handle repeats)
     // and returns its status with every live bitmap's bytes as the copies left them.
     template <class Call>
-    std::pair<int32_t, std::map<uint32_t, std::vector<uint8_t>>> onCopies(
-        std::initializer_list<uint32_t> used, Call &&call) const {
+    Outcome onCopies(std::initializer_list<uint32_t> used, Call &&call) const {
         auto bytes = pixels();
         std::map<uint32_t, ZemImage> images;
         for (const uint32_t h : used) {
@@ -111,7 +141,6 @@ public:
         return {status, bytes};
     }
 
-private:
     template <class Map>
     static gfx_handle nth(const Map &map, uint32_t n) {
         auto it = map.begin();
