@@ -7,10 +7,7 @@
 using zemfuzz::HandleWorld;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    zemfuzz::Input in(data, size);
-    const zemfuzz::Threads threads(data, size);
-    HandleWorld world(in);
-    world.eachCall(in, [&] {
+    return zemfuzz::fuzzHandleCalls(data, size, [](HandleWorld &world, zemfuzz::Input &in) {
         const uint32_t dstDc = world.pick(in, HandleWorld::Dc);
         const uint32_t dstBitmap = world.pick(in, HandleWorld::Bitmap);
         const uint32_t srcDc = world.pick(in, HandleWorld::Dc);
@@ -37,5 +34,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!statusOk) zemfuzz::fail(zem_status_text(status), "ZemBrightness status");
         world.expectPixels(want, "ZemBrightness");
     });
-    return 0;
 }

@@ -9,13 +9,8 @@
 using zemfuzz::HandleWorld;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    zemfuzz::Input in(data, size);
-    const zemfuzz::Threads threads(data, size);
-    HandleWorld world(in);
-    world.eachCall(in, [&] {
-        const uint32_t dstDc = world.pick(in, HandleWorld::Dc);
-        const uint32_t srcDc = world.pick(in, HandleWorld::Dc);
-        const uint32_t srcBitmap = world.pick(in, HandleWorld::Bitmap);
+    return zemfuzz::fuzzHandleCalls(data, size, [](HandleWorld &world, zemfuzz::Input &in) {
+        const HandleWorld::DrawingHandles h = world.pickDrawing(in);
         const int32_t cx = in.coordinate(30), cy = in.coordinate(25);
         const uint32_t key = in.u32();
         const uint8_t angleMode = in.byte();
@@ -23,15 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                    : (int32_t(in.below(7201)) - 3600) / 10.0;
         const auto flags = int16_t(in.u16());
 
-        const uint32_t dstBitmap = world.selected(dstDc);
-        const bool handles = dstBitmap != 0 && world.isDc(srcDc) && world.isBitmap(srcBitmap);
-        const auto want = world.expected(handles, {dstBitmap, srcBitmap}, [&](auto &images) {
-            return zem_rotate(&images[dstBitmap], cx, cy, &images[srcBitmap], key, degrees, flags);
+        const auto want = world.expected(h.good, {h.dstBitmap, h.srcBitmap}, [&](auto &images) {
+            return zem_rotate(&images[h.dstBitmap], cx, cy, &images[h.srcBitmap], key, degrees,
+                              flags);
         });
-
-        const int32_t status = ZemRotate(dstDc, cx, cy, srcDc, srcBitmap, key, degrees, flags);
+        const int32_t status =
+            ZemRotate(h.dstDc, cx, cy, h.srcDc, h.srcBitmap, key, degrees, flags);
         if (status != want.status) zemfuzz::fail(zem_status_text(status), "ZemRotate status");
         world.expectPixels(want, "ZemRotate");
     });
-    return 0;
 }

@@ -87,14 +87,20 @@ public:
         return ZemImage{v.pixels, v.width, v.height, v.stride};
     }
 
-    // One to four calls through `call`, the world changed after each. `call` makes one entry
-    // point call and checks its outcome.
-    template <class Call>
-    void eachCall(Input &in, Call &&call) {
-        for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
-            call();
-            change(in);
-        }
+    // The handles of a drawing call (ZemBlendIn, ZemRotate), picked in argument order, the
+    // bitmap selected into dstDc, and whether the library must accept them.
+    struct DrawingHandles {
+        uint32_t dstDc, srcDc, srcBitmap, dstBitmap;
+        bool good;
+    };
+    DrawingHandles pickDrawing(Input &in) {
+        DrawingHandles h{};
+        h.dstDc = pick(in, Dc);
+        h.srcDc = pick(in, Dc);
+        h.srcBitmap = pick(in, Bitmap);
+        h.dstBitmap = selected(h.dstDc);
+        h.good = h.dstBitmap != 0 && isDc(h.srcDc) && isBitmap(h.srcBitmap);
+        return h;
     }
 
     using Pixels = std::map<uint32_t, std::vector<uint8_t>>;
@@ -184,5 +190,20 @@ private:
     std::map<gfx_handle, gfx_handle> m_dcs;  // DC -> selected bitmap (which may be gone)
     std::vector<gfx_handle> m_dead;          // destroyed handles of either kind
 };
+
+// The whole of a handle fuzz target: a world made from the input, then one to four calls of
+// `call(world, in)`, each making one entry point call and checking its outcome, at the thread
+// count the input names, the world changed after each.
+template <class Call>
+int fuzzHandleCalls(const uint8_t *data, size_t size, Call &&call) {
+    Input in(data, size);
+    const Threads threads(data, size);
+    HandleWorld world(in);
+    for (uint32_t calls = 1 + in.below(4); calls > 0; --calls) {
+        call(world, in);
+        world.change(in);
+    }
+    return 0;
+}
 
 }  // namespace zemfuzz
