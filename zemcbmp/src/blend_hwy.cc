@@ -18,8 +18,9 @@
 // byte gets the weights (0, 255), so t = 255·d + 127 and the quotient is d again: X is kept
 // without a select. packuswb undoes the interleave within each 128-bit block.
 //
-// Other targets work in 16-bit lanes without shuffles: viewed as 16-bit lanes a pixel is (G:B)
-// and (X:R); masking with 0x00FF gives B and R, shifting right by 8 gives G and X.
+// Other targets (and x86 in tests of the generic paths) work in 16-bit lanes without shuffles:
+// viewed as 16-bit lanes a pixel is (G:B) and (X:R); masking with 0x00FF gives B and R, shifting
+// right by 8 gives G and X.
 //
 // The key compare is one 32-bit lane compare of the source's B, G, R bits against the key in
 // memory order; keyed pixels keep the destination.
@@ -50,7 +51,11 @@ HWY_INLINE V16 DivideBy255(V16 t) {
     return hn::ShiftRight<7>(hn::MulHigh(t, hn::Set(D16(), 0x8081)));
 }
 
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3  // the x86 SIMD targets, not EMU128
+// The x86 SIMD targets (not EMU128) have a blend of their own; tests can turn it off
+// (zem::genericPathsOnly()) so that the generic blend runs on these CPUs too.
+#define ZEM_OWN_BLEND (HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3)
+
+#if ZEM_OWN_BLEND
 // pmaddubsw and packuswb at the width of the target; Highway 1.0.3 has no portable form.
 HWY_INLINE hn::Vec128<uint16_t> PairSums(hn::Vec128<uint8_t> w, hn::Vec128<uint8_t> p) {
     return hn::Vec128<uint16_t>{_mm_maddubs_epi16(w.raw, p.raw)};
@@ -77,15 +82,14 @@ HWY_INLINE hn::Vec512<uint8_t> PackBytes(hn::Vec512<uint16_t> lo, hn::Vec512<uin
 
 // Interleaving gives the byte pairs (B, G, R, X) of one pixel after another, so the weights
 // repeat every 8 bytes: (a, 255 − a) three times, then (0, 255) for X.
-using Weights = V8;
-HWY_INLINE Weights BlendWeights(uint8_t alpha) {
+HWY_INLINE V8 OwnBlendWeights(uint8_t alpha) {
     const uint64_t pair = alpha | (255u - alpha) << 8;
     const uint64_t pattern = pair | pair << 16 | pair << 32 | uint64_t(0xFF00) << 48;
     return hn::BitCast(D8(), hn::Set(hn::Repartition<uint64_t, D8>(), pattern));
 }
 
 // dst with B, G, R blended towards src; X of dst.
-HWY_INLINE V8 Blend(Weights weights, V8 s, V8 d) {
+HWY_INLINE V8 OwnBlend(V8 weights, V8 s, V8 d) {
     const V8 bias = hn::Set(D8(), 0x80);
     const V16 offset = hn::Set(D16(), 32767);
     const V8 sb = hn::Xor(s, bias), db = hn::Xor(d, bias);
@@ -93,12 +97,13 @@ HWY_INLINE V8 Blend(Weights weights, V8 s, V8 d) {
     const V16 hi = hn::Add(PairSums(weights, hn::InterleaveUpper(D8(), sb, db)), offset);
     return PackBytes(DivideBy255(lo), DivideBy255(hi));
 }
-#else
-using Weights = V16;  // alpha in every 16-bit lane
-HWY_INLINE Weights BlendWeights(uint8_t alpha) { return hn::Set(D16(), alpha); }
+#endif
+
+// The generic blend: alpha in every 16-bit lane.
+HWY_INLINE V16 GenericBlendWeights(uint8_t alpha) { return hn::Set(D16(), alpha); }
 
 // dst with B, G, R blended towards src; X of dst.
-HWY_INLINE V8 Blend(V16 alpha, V8 s8, V8 d8) {
+HWY_INLINE V8 GenericBlend(V16 alpha, V8 s8, V8 d8) {
     const V16 inverse = hn::Sub(hn::Set(D16(), 255), alpha);
     const V16 round = hn::Set(D16(), 127), low = hn::Set(D16(), 0x00FF);
     const V8 xByte = hn::BitCast(D8(), hn::Set(D32(), 0xFF000000u));
@@ -111,7 +116,21 @@ HWY_INLINE V8 Blend(V16 alpha, V8 s8, V8 d8) {
     const V16 q = hn::Or(DivideBy255(even), hn::ShiftLeft<8>(DivideBy255(odd)));
     return hn::IfVecThenElse(xByte, d8, hn::BitCast(D8(), q));
 }
+
+template <bool kOwn>
+HWY_INLINE auto BlendWeights(uint8_t alpha) {
+#if ZEM_OWN_BLEND
+    if constexpr (kOwn) return OwnBlendWeights(alpha);
 #endif
+    if constexpr (!kOwn) return GenericBlendWeights(alpha);
+}
+template <bool kOwn, class Weights>
+HWY_INLINE V8 Blend(Weights weights, V8 s, V8 d) {
+#if ZEM_OWN_BLEND
+    if constexpr (kOwn) return OwnBlend(weights, s, d);
+#endif
+    if constexpr (!kOwn) return GenericBlend(weights, s, d);
+}
 
 // The pixels of a vector whose B, G, R bits equal the key (in memory order).
 HWY_INLINE hn::Mask<D32> Keyed(V8 s, hn::Vec<D32> keyPixel) {
@@ -120,34 +139,34 @@ HWY_INLINE hn::Mask<D32> Keyed(V8 s, hn::Vec<D32> keyPixel) {
 }
 
 // One vector of pixels: blended, or with kMask the destination where the source is the key.
-template <bool kMask>
+template <bool kMask, bool kOwn, class Weights>
 HWY_INLINE V8 BlendVector(Weights weights, V8 s, V8 d, hn::Vec<D32> keyPixel) {
-    const V8 blended = Blend(weights, s, d);
+    const V8 blended = Blend<kOwn>(weights, s, d);
     if constexpr (!kMask) return blended;
     return hn::IfVecThenElse(hn::BitCast(D8(), hn::VecFromMask(D32(), Keyed(s, keyPixel))), d,
                              blended);
 }
 
-template <bool kMask>
+template <bool kMask, bool kOwn>
 HWY_INLINE void BlendPixels(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
                             uint8_t alpha) {
     const D8 d8;
     const size_t n = hn::Lanes(D32());
     if (count < n) return blend_row_ref(dst, src, count, key, alpha, kMask);
-    const Weights weights = BlendWeights(alpha);
+    const auto weights = BlendWeights<kOwn>(alpha);
     const auto keyPixel = hn::Set(D32(), zem::keyPixel(key));
     // The last vector ends at the end of the row and may overlap the one before it. It is
     // computed from the untouched pixels first and stored last, so the overlap gets the same
     // bytes twice.
     const size_t last = 4 * (count - n);
-    const V8 tail =
-        BlendVector<kMask>(weights, hn::LoadU(d8, src + last), hn::LoadU(d8, dst + last), keyPixel);
+    const V8 tail = BlendVector<kMask, kOwn>(weights, hn::LoadU(d8, src + last),
+                                             hn::LoadU(d8, dst + last), keyPixel);
     for (size_t i = 0; i + n <= count; i += n) {
         const V8 s = hn::LoadU(d8, src + 4 * i);
         // Sprites have wide runs of key colour; a vector of nothing but key stays as it is.
         if (kMask && hn::AllTrue(D32(), Keyed(s, keyPixel))) continue;
         const V8 d = hn::LoadU(d8, dst + 4 * i);
-        hn::StoreU(BlendVector<kMask>(weights, s, d, keyPixel), d8, dst + 4 * i);
+        hn::StoreU(BlendVector<kMask, kOwn>(weights, s, d, keyPixel), d8, dst + 4 * i);
     }
     hn::StoreU(tail, d8, dst + last);
 }
@@ -158,10 +177,19 @@ void BlendRow(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key, uint
 #if HWY_TARGET == HWY_SCALAR
     blend_row_ref(dst, src, count, key, alpha, use_mask);  // one lane: the reference is as fast
 #else
+#if ZEM_OWN_BLEND
+    if (!zem::genericPathsOnly()) {
+        if (use_mask)
+            BlendPixels<true, true>(dst, src, count, key, alpha);
+        else
+            BlendPixels<false, true>(dst, src, count, key, alpha);
+        return;
+    }
+#endif
     if (use_mask)
-        BlendPixels<true>(dst, src, count, key, alpha);
+        BlendPixels<true, false>(dst, src, count, key, alpha);
     else
-        BlendPixels<false>(dst, src, count, key, alpha);
+        BlendPixels<false, false>(dst, src, count, key, alpha);
 #endif
 }
 

@@ -47,9 +47,10 @@ int64_t enabledTargets();
 std::vector<int64_t> runnableTargets();
 std::vector<int64_t> unrunnableTargets();
 
-// SIMD targets whose kernels have branches of their own next to the generic Highway code:
-// AVX2's raw intrinsics, and AVX3's use of the AVX2 kernels where those measured faster.
-inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX2 | HWY_AVX3;
+// SIMD targets whose kernels have branches of their own next to the generic Highway code: the
+// x86 blend (raw intrinsics on SSSE3 and up), AVX2's smooth-rotation reads, and AVX3's use of
+// the AVX2 kernels where those measured faster.
+inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
 
 // For tests only: with true, kernels that have a branch of their own for a target take the
 // generic Highway code instead, so that it runs on every machine that has the target.
