@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,19 @@ int workers() {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         if (std::getline(comm, name) && name == "zemcbmp-worker") ++n;
+    }
+    return n;
+}
+
+// The workers once their number has settled at `expected`, or after two seconds. A joined
+// thread leaves /proc/self/task a moment after pthread_join returns (the kernel reaps it after
+// waking the joiner), so a count that has just been lowered may still show it.
+int workersSettledAt(int expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int n = workers();
+    while (n != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = workers();
     }
     return n;
 }
@@ -101,9 +115,9 @@ TEST_F(Threads, WorkersStartOnlyForLargeCallsAndStopWhenTheCountIsLowered) {
     ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
     EXPECT_EQ(6, workers());
     ASSERT_EQ(ZEM_OK, zem_set_threads(3));
-    EXPECT_EQ(2, workers());
+    EXPECT_EQ(2, workersSettledAt(2));
     ASSERT_EQ(ZEM_OK, zem_set_threads(1));
-    EXPECT_EQ(0, workers());
+    EXPECT_EQ(0, workersSettledAt(0));
 }
 
 // Source and destination of one call: separate images, one image (in place), or a source that
@@ -450,7 +464,7 @@ TEST_F(Threads, UnloadingTheLibraryStopsItsWorkers) {
         EXPECT_EQ(3, workers());
         ASSERT_EQ(0, dlclose(library));
         EXPECT_EQ(nullptr, dlopen(ZEM_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD)) << "still loaded";
-        EXPECT_EQ(0, workers());
+        EXPECT_EQ(0, workersSettledAt(0));
     }
 }
 
