@@ -3,18 +3,8 @@
 # version no newer than the project's VERSION, so the package build (dpkg-gensymbols -c4)
 # passes and a new function cannot ship without saying since when it exists.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
-    OUTPUT_VARIABLE nm_output RESULT_VARIABLE nm_result)
-if(NOT nm_result EQUAL 0)
-    message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "[^\n]+" lines "${nm_output}")
-set(exported)
-foreach(line IN LISTS lines)
-    string(REGEX REPLACE " .*" "" symbol "${line}")
-    list(APPEND exported ${symbol})
-endforeach()
-list(SORT exported)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/exported_symbols.cmake)
+exported_symbols(exported ${LIBRARY})
 
 file(STRINGS ${SYMBOLS} entries REGEX "^ [^ ]+@Base ")
 set(listed)

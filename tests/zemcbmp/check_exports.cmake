@@ -1,17 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Compares the dynamic symbols that LIBRARY defines with the functions HEADER declares.
-execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
-    OUTPUT_VARIABLE nm_output RESULT_VARIABLE nm_result)
-if(NOT nm_result EQUAL 0)
-    message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "[^\n]+" lines "${nm_output}")
-set(exported)
-foreach(line IN LISTS lines)
-    string(REGEX REPLACE " .*" "" symbol "${line}")
-    list(APPEND exported ${symbol})
-endforeach()
-list(SORT exported)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/exported_symbols.cmake)
+exported_symbols(exported ${LIBRARY})
 
 file(READ ${HEADER} header)
 string(REGEX MATCHALL "\nZEM_API [^(]*\\(" declarations "${header}")
