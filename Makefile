@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # re-runs CMake itself whenever a CMakeLists.txt changed.
 DEV_TREE := build/dev/build.ninja
 
-.PHONY: help deps build run test bench screenshot deb clean
+.PHONY: help deps build run test test-arm64 bench screenshot deb clean
 .DEFAULT_GOAL := help
 
 help: ## list the targets
@@ -30,6 +30,9 @@ run: build ## build and start the demo (needs a display)
 
 test: deps ## build and run every test stage headless, then print a summary
 	@scripts/run-tests -j $(JOBS) $(STAGES)
+
+test-arm64: ## cross-build the library for arm64, run its tests under qemu on NEON and SVE CPUs
+	@scripts/test-arm64 -j $(JOBS)
 
 bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 	@scripts/install-deps --bench

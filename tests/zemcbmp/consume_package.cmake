@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the consumer in SOURCE against the libraries installed under PREFIX and runs it, twice:
 # through the CMake package and through pkg-config, both with warnings as errors. FLAGS and
-# LINK_FLAGS carry the build's own (sanitizer) flags to the consumer; WORK is scratch space.
+# LINK_FLAGS carry the build's own (sanitizer) flags to the consumer; EMULATOR (empty unless
+# cross-compiling) runs it; WORK is scratch space.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -16,7 +17,7 @@ run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake -DCMAKE_PREFIX_PATH=${PREFIX}
     -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK}/cmake)
-run(${WORK}/cmake/consumer)
+run(${EMULATOR} ${WORK}/cmake/consumer)
 
 file(GLOB_RECURSE pc_files ${PREFIX}/*/zemcbmp.pc)
 list(LENGTH pc_files found)
@@ -36,5 +37,5 @@ separate_arguments(flags UNIX_COMMAND "${FLAGS} ${LINK_FLAGS}")
 run(${C_COMPILER} -std=c11 -Wall -Wextra -Wpedantic -Werror ${flags} ${SOURCE}/consumer.c
     ${pc_flags} -o ${WORK}/pc_consumer)
 string(REGEX REPLACE "/pkgconfig$" "" libdir ${pc_dir})
-run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK}/pc_consumer)
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${EMULATOR} ${WORK}/pc_consumer)
 message(STATUS "the libraries under ${PREFIX} work through CMake and pkg-config")

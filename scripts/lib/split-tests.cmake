@@ -1,0 +1,35 @@
+# SPDX-License-Identifier: MIT
+# Reads CTest's test list (ctest --show-only=json-v1) from JSON and prints one line per program
+# of GoogleTest tests ("gtest PROGRAM", once per program, whose tests then run in one process)
+# and one per other test ("ctest NAME"). Under an emulator, starting a process per test costs
+# more than most tests themselves.
+#   cmake -DJSON=FILE -P split-tests.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ ${JSON} json)
+string(JSON count LENGTH "${json}" tests)
+math(EXPR last "${count} - 1")
+set(programs)
+foreach(i RANGE ${last})
+    string(JSON test GET "${json}" tests ${i})
+    string(JSON name GET "${test}" name)
+    string(JSON words LENGTH "${test}" command)
+    math(EXPR lastWord "${words} - 1")
+    set(program)
+    set(gtest FALSE)
+    foreach(w RANGE ${lastWord})
+        string(JSON word GET "${test}" command ${w})
+        if(word MATCHES "^--gtest_filter=")
+            set(gtest TRUE)
+        elseif(NOT gtest)
+            set(program ${word})  # the last word before the filter: the test program
+        endif()
+    endforeach()
+    if(gtest)
+        if(NOT program IN_LIST programs)
+            list(APPEND programs ${program})
+            message("gtest ${program}")
+        endif()
+    else()
+        message("ctest ${name}")
+    endif()
+endforeach()
