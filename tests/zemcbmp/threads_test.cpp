@@ -410,10 +410,26 @@ constexpr bool kThreadSanitizer = false;
 constexpr bool kThreadSanitizer = false;
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A child forked while workers exist has none of them; its large calls must still complete
 // with the same bytes, on workers of its own.
 TEST_F(ThreadsSplitTinyImages, ForkedChildCallsComplete) {
     if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer does not follow threads across fork";
+    // AddressSanitizer's stack depot lock is not taken across fork(): a worker still starting
+    // up (its runtime records an allocation stack) when the parent forks leaves it held in
+    // the child, whose own new workers then spin on it for ever (up to 1 run in 5 here).
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's runtime is not fork-safe here";
     GuardedImage dst(90, 70, 4), src(60, 50);
     std::mt19937 rng(11);
     dst.fillRandom(rng);
