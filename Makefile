@@ -10,7 +10,7 @@ DEV_TREE := build/dev/build.ninja
 
 help: ## list the targets
 	@echo "make TARGET, where TARGET is one of:"
-	@grep -E '^[a-z-]+:.*## ' $(MAKEFILE_LIST) | sed -E 's/^([a-z-]+):.*## /\1|/' | \
+	@grep -E '^[a-z0-9-]+:.*## ' $(MAKEFILE_LIST) | sed -E 's/^([a-z0-9-]+):.*## /\1|/' | \
 	    awk -F'|' '{ printf "  %-12s %s\n", $$1, $$2 }'
 	@echo "JOBS=N sets the parallel jobs (default: the number of cores);"
 	@echo "STAGES=\"asan fuzz\" makes 'make test' run only those stages."
