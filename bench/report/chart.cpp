@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "chartfonts.h"
 #include "scaling.h"
 
 namespace report {
@@ -65,12 +66,7 @@ QImage chart(const Results &r) {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont font = p.font();
-    font.setPixelSize(12);
-    QFont bold = font;
-    bold.setBold(true);
-    QFont heading = bold;
-    heading.setPixelSize(16);
+    const auto [font, bold, heading] = chartFonts(p.font());
 
     p.setFont(heading);
     p.setPen(Qt::black);

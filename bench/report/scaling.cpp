@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chartfonts.h"
+
 namespace report {
 namespace {
 
@@ -175,12 +177,7 @@ QImage scalingChart(const Results &r) {
     if (counts.isEmpty()) return image;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont font = p.font();
-    font.setPixelSize(12);
-    QFont bold = font;
-    bold.setBold(true);
-    QFont heading = bold;
-    heading.setPixelSize(16);
+    const auto [font, bold, heading] = chartFonts(p.font());
     p.setFont(heading);
     p.drawText(QRect(kMargin, kMargin, image.width() - 2 * kMargin, 22),
                Qt::AlignLeft | Qt::AlignVCenter,
