@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "frmdemo.h"
 
-#include <QIcon>
-#include <QString>
-#include <algorithm>
-
 #include "blendpage.h"
 #include "brightnesspage.h"
 #include "checkbox.h"
@@ -23,30 +19,10 @@ using platform::twipsRect;
 namespace {
 
 template <class Control>
-Control *place(Control *control, const char *name, const QRect &geometry) {
-    control->setObjectName(QString::fromLatin1(name));
+Control *place(Control *control, const char *name, const platform::Rect &geometry) {
+    control->setName(name);
     control->setGeometry(geometry);
     return control;
-}
-
-// Pixels kept free between a check box and the next visible control to its right on its row,
-// so that the focus highlight, drawn inside the box, never touches that control.
-constexpr int kCheckBoxGap = 1;
-
-// A check box as wide as its design or as its caption needs in the platform font, whichever
-// is more, so that the caption is never cut off; but ending kCheckBoxGap pixels before the
-// next visible sibling to its right on its row.
-void fitCaption(platform::CheckBox *box) {
-    int width = std::max(box->width(), box->sizeHint().width());
-    for (const QObject *child : box->parentWidget()->children()) {
-        const auto *sibling = qobject_cast<const QWidget *>(child);
-        if (sibling == nullptr || sibling == box || sibling->isHidden() ||
-            sibling->x() <= box->x() || sibling->y() > box->geometry().bottom() ||
-            sibling->geometry().bottom() < box->y())
-            continue;
-        width = std::min(width, sibling->x() - kCheckBoxGap - box->x());
-    }
-    box->resize(width, box->height());
 }
 
 void setRange(platform::HScrollBar *bar, int16_t min, int16_t max, int16_t largeChange,
@@ -60,107 +36,106 @@ void setRange(platform::HScrollBar *bar, int16_t min, int16_t max, int16_t large
 
 }  // namespace
 
-frmDemo::frmDemo(QWidget *parent) : QWidget(parent) {
+frmDemo::frmDemo() {
     createControls();
     orderTabStops();
     connectEvents();
 
-    setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/demo.ico")));
-    setFixedSize(393, 506);  // client area; first placed where the system puts new windows
+    setCaption("Form1");
+    setIcon("demo.ico");
+    setClientSize({393, 506});  // first placed where the system puts new windows
 }
 
 frmDemo::~frmDemo() = default;
 
 void frmDemo::createControls() {
     using namespace platform;
-    const Picture photo = Picture::load(QStringLiteral(":/assets/photo.jpg"));
-    const Picture rotationSource = Picture::load(QStringLiteral(":/assets/rotation.bmp"));
-    const Picture sprite = Picture::load(QStringLiteral(":/assets/swan.bmp"));
+    const Picture photo = Picture::load("photo.jpg");
+    const Picture rotationSource = Picture::load("rotation.bmp");
+    const Picture sprite = Picture::load("swan.bmp");
 
-    optMenu[2] = place(new OptionButton(2, this), "optMenu2", twipsRect(3000, 120, 1335, 375));
-    optMenu[2]->setText(QStringLiteral("Rotate"));
-    optMenu[1] = place(new OptionButton(1, this), "optMenu1", twipsRect(1560, 120, 1335, 375));
-    optMenu[1]->setText(QStringLiteral("AlphaBlend"));
-    optMenu[0] = place(new OptionButton(0, this), "optMenu0", twipsRect(120, 120, 1335, 375));
-    optMenu[0]->setText(QStringLiteral("Brightness"));
+    optMenu[2] = place(new OptionButton(2, *this), "optMenu2", twipsRect(3000, 120, 1335, 375));
+    optMenu[2]->setCaption("Rotate");
+    optMenu[1] = place(new OptionButton(1, *this), "optMenu1", twipsRect(1560, 120, 1335, 375));
+    optMenu[1]->setCaption("AlphaBlend");
+    optMenu[0] = place(new OptionButton(0, *this), "optMenu0", twipsRect(120, 120, 1335, 375));
+    optMenu[0]->setCaption("Brightness");
     optMenu[0]->setValue(true);
 
-    fraScreen[0] = place(new Frame(this), "fraScreen0", twipsRect(120, 720, 5655, 6615));
-    fraScreen[0]->setTitle(QStringLiteral("Brightness"));
+    fraScreen[0] = place(new Frame(*this), "fraScreen0", twipsRect(120, 720, 5655, 6615));
+    fraScreen[0]->setCaption("Brightness");
     picBrightness =
-        place(new PictureBox(fraScreen[0]), "picBrightness", twipsRect(240, 360, 4860, 3660));
+        place(new PictureBox(*fraScreen[0]), "picBrightness", twipsRect(240, 360, 4860, 3660));
     picBrightness->setAutoRedraw(true);
     picBrightness->setAutoSize(true);
     picBrightness->setPicture(photo);
-    HScroll1 = place(new HScrollBar(fraScreen[0]), "HScroll1", twipsRect(240, 4320, 4815, 255));
+    HScroll1 = place(new HScrollBar(*fraScreen[0]), "HScroll1", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll1, -255, 255, 32, 1, 0);
-    Label1 = place(new Label(fraScreen[0]), "Label1", twipsRect(240, 5040, 4815, 1215));
-    Label1->setCaption(
-        QStringLiteral("Adjust the slider to change the Brightness of the picture."));
+    Label1 = place(new Label(*fraScreen[0]), "Label1", twipsRect(240, 5040, 4815, 1215));
+    Label1->setCaption("Adjust the slider to change the Brightness of the picture.");
     labBrightness =
-        place(new Label(fraScreen[0]), "labBrightness", twipsRect(240, 4080, 4815, 255));
-    labBrightness->setCaption(QStringLiteral("Brightness-level: 0"));
+        place(new Label(*fraScreen[0]), "labBrightness", twipsRect(240, 4080, 4815, 255));
+    labBrightness->setCaption("Brightness-level: 0");
 
-    fraScreen[2] = place(new Frame(this), "fraScreen2", twipsRect(120, 720, 5655, 6615));
-    fraScreen[2]->setTitle(QStringLiteral("Rotate"));
-    picRot = place(new PictureBox(fraScreen[2]), "picRot", twipsRect(3120, 4680, 2460, 1860));
+    fraScreen[2] = place(new Frame(*this), "fraScreen2", twipsRect(120, 720, 5655, 6615));
+    fraScreen[2]->setCaption("Rotate");
+    picRot = place(new PictureBox(*fraScreen[2]), "picRot", twipsRect(3120, 4680, 2460, 1860));
     picRot->setVisible(false);
     picRot->setAutoRedraw(true);
     picRot->setAutoSize(true);
     picRot->setPicture(rotationSource);
-    chkRotMask = place(new CheckBox(fraScreen[2]), "chkRotMask", twipsRect(240, 4680, 1215, 255));
-    chkRotMask->setText(QStringLiteral("Mask Color"));
+    chkRotMask = place(new CheckBox(*fraScreen[2]), "chkRotMask", twipsRect(240, 4680, 1215, 255));
+    chkRotMask->setCaption("Mask Color");
     chkRotMask->setValue(0);
     chkRotSmooth =
-        place(new CheckBox(fraScreen[2]), "chkRotSmooth", twipsRect(1560, 4680, 1575, 255));
-    chkRotSmooth->setText(QStringLiteral("Smooth rotate"));
+        place(new CheckBox(*fraScreen[2]), "chkRotSmooth", twipsRect(1560, 4680, 1575, 255));
+    chkRotSmooth->setCaption("Smooth rotate");
     chkRotSmooth->setValue(0);
-    HScroll3 = place(new HScrollBar(fraScreen[2]), "HScroll3", twipsRect(240, 4320, 4815, 255));
+    HScroll3 = place(new HScrollBar(*fraScreen[2]), "HScroll3", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll3, -3600, 3600, 500, 1, 0);
-    picRotate = place(new PictureBox(fraScreen[2]), "picRotate", twipsRect(240, 360, 4860, 3660));
+    picRotate = place(new PictureBox(*fraScreen[2]), "picRotate", twipsRect(240, 360, 4860, 3660));
     picRotate->setAutoRedraw(true);
-    labAngle = place(new Label(fraScreen[2]), "labAngle", twipsRect(240, 4080, 4815, 255));
-    labAngle->setCaption(QStringLiteral("Angle: 0°"));
+    labAngle = place(new Label(*fraScreen[2]), "labAngle", twipsRect(240, 4080, 4815, 255));
+    labAngle->setCaption("Angle: 0°");
 
-    fraScreen[1] = place(new Frame(this), "fraScreen1", twipsRect(120, 720, 5655, 6615));
-    fraScreen[1]->setTitle(QStringLiteral("AlphaBlend"));
-    Check1 = place(new CheckBox(fraScreen[1]), "Check1", twipsRect(240, 4680, 1575, 255));
-    Check1->setText(QStringLiteral("Use MaskColor"));
+    fraScreen[1] = place(new Frame(*this), "fraScreen1", twipsRect(120, 720, 5655, 6615));
+    fraScreen[1]->setCaption("AlphaBlend");
+    Check1 = place(new CheckBox(*fraScreen[1]), "Check1", twipsRect(240, 4680, 1575, 255));
+    Check1->setCaption("Use MaskColor");
     Check1->setValue(1);
-    picSchwan = place(new PictureBox(fraScreen[1]), "picSchwan", twipsRect(2880, 4680, 2670, 1860));
+    picSchwan =
+        place(new PictureBox(*fraScreen[1]), "picSchwan", twipsRect(2880, 4680, 2670, 1860));
     picSchwan->setVisible(false);
     picSchwan->setAutoRedraw(true);
     picSchwan->setAutoSize(true);
     picSchwan->setPicture(sprite);
-    HScroll2 = place(new HScrollBar(fraScreen[1]), "HScroll2", twipsRect(240, 4320, 4815, 255));
+    HScroll2 = place(new HScrollBar(*fraScreen[1]), "HScroll2", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll2, 0, 255, 16, 1, 128);
-    picBlend = place(new PictureBox(fraScreen[1]), "picBlend", twipsRect(240, 360, 4860, 3660));
+    picBlend = place(new PictureBox(*fraScreen[1]), "picBlend", twipsRect(240, 360, 4860, 3660));
     picBlend->setAutoRedraw(true);
     picBlend->setAutoSize(true);
-    Label2 = place(new Label(fraScreen[1]), "Label2", twipsRect(240, 5040, 4695, 1215));
-    Label2->setCaption(QStringLiteral(
+    Label2 = place(new Label(*fraScreen[1]), "Label2", twipsRect(240, 5040, 4695, 1215));
+    Label2->setCaption(
         "Adjust the slider to change the alpha-value of the object. Move the mouse over the "
         "picture to move the object. If the CheckBox is marked, the pink background will be "
-        "masked out."));
-    labAlpha = place(new Label(fraScreen[1]), "labAlpha", twipsRect(240, 4080, 4815, 255));
-    labAlpha->setCaption(QStringLiteral("Alpha-Value: 0"));
+        "masked out.");
+    labAlpha = place(new Label(*fraScreen[1]), "labAlpha", twipsRect(240, 4080, 4815, 255));
+    labAlpha->setCaption("Alpha-Value: 0");
 
-    for (CheckBox *box : {chkRotMask, chkRotSmooth, Check1}) fitCaption(box);
+    for (CheckBox *box : {chkRotMask, chkRotSmooth, Check1}) box->fitCaption();
 }
 
 // Tab goes from the page buttons (one stop: the arrow keys move between them) to the controls
 // of the page in front, slider first, then the check boxes from left to right. The pages
 // behind are disabled (see Frame), so Tab passes over their controls.
 void frmDemo::orderTabStops() {
-    const std::array<QWidget *, 9> order{optMenu[0], optMenu[1],   optMenu[2], HScroll1, HScroll3,
-                                         chkRotMask, chkRotSmooth, HScroll2,   Check1};
-    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setTabOrder({optMenu[0], optMenu[1], optMenu[2], HScroll1, HScroll3, chkRotMask, chkRotSmooth,
+                 HScroll2, Check1});
 }
 
 void frmDemo::connectEvents() {
     for (platform::OptionButton *button : optMenu)
-        connect(button, &platform::OptionButton::Click, this, &frmDemo::optMenu_Click);
+        button->Click.connect([this](int16_t Index) { optMenu_Click(Index); });
     // Each page connects its controls' events to its handlers.
     m_brightness = std::make_unique<pages::BrightnessPage>(
         this, &fields, pages::BrightnessPage::Controls{picBrightness, HScroll1, labBrightness});

@@ -2,11 +2,11 @@
 // frmDemo: the program's one window, its controls, fields, page switching and start-up.
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "form.h"
 #include "formfields.h"
 
 namespace pages {
@@ -27,14 +27,12 @@ class PictureBox;
 // Three pages stacked in one place (the frames fraScreen(0..2): Brightness, AlphaBlend,
 // Rotate) and the row of option buttons optMenu(0..2) that brings one to the front. Index i
 // means the same page in both arrays. The window owns every control; the pointers below stay
-// valid for its lifetime. Each control's objectName is its name, with the index appended for
-// array elements ("optMenu0", "fraScreen2").
-class frmDemo : public QWidget {
-    Q_OBJECT
-
+// valid for its lifetime. Each control's Name is its name, with the index appended for array
+// elements ("optMenu0", "fraScreen2").
+class frmDemo : public platform::Form {
 public:
     // Creates every control with its design settings and pictures; the caption is "Form1".
-    explicit frmDemo(QWidget *parent = nullptr);
+    frmDemo();
     ~frmDemo() override;
 
     // The start-up sequence, run once before the window is first shown.

@@ -18,7 +18,11 @@
 #include "frmdemo.h"
 #include "hscrollbar.h"
 #include "optionbutton.h"
+#include "optionbuttonwidget.h"
 #include "runtimedir.h"
+#include "widgets.h"
+
+using platform::qt::widget;
 
 namespace {
 
@@ -61,10 +65,11 @@ int main(int argc, char *argv[]) {
     form.Load();
     form.show();
     QCoreApplication::processEvents();
-    if (windowOnly) return save(form, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    QWidget &window = *widget(&form);
+    if (windowOnly) return save(window, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    bool ok = save(form, dir.filePath(QStringLiteral("window.png")));
+    bool ok = save(window, dir.filePath(QStringLiteral("window.png")));
 
     form.HScroll1->setValue(48);
     form.HScroll3->setValue(300);
@@ -72,16 +77,16 @@ int main(int argc, char *argv[]) {
     form.chkRotSmooth->setValue(1);
     const std::array<const char *, 3> pages{"brightness", "alphablend", "rotate"};
     for (size_t i = 0; i < pages.size(); ++i) {
-        form.optMenu[i]->click();
+        widget(form.optMenu[i])->click();
         const QString name = QStringLiteral("page-%1.png").arg(QLatin1String(pages[i]));
-        ok = save(form, dir.filePath(name)) && ok;
+        ok = save(window, dir.filePath(name)) && ok;
     }
-    form.close();
+    window.close();
 
     frmDemo focused;
     focused.Load();
     focused.show();
-    press(focused, Qt::Key_Tab);  // from the Brightness button to its slider
-    ok = save(focused, dir.filePath(QStringLiteral("focus-slider.png"))) && ok;
+    press(*widget(&focused), Qt::Key_Tab);  // from the Brightness button to its slider
+    ok = save(*widget(&focused), dir.filePath(QStringLiteral("focus-slider.png"))) && ok;
     return ok ? 0 : 1;
 }

@@ -6,9 +6,6 @@
 #include <link.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QString>
-#include <QStringList>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -97,20 +94,26 @@ std::vector<std::string> candidates(const State &s) {
     return paths;
 }
 
-void *openLibrary(const State &s, QString *failure) {
-    QStringList absent, errors;
+// Joins the parts with the separator between them.
+std::string joined(const std::vector<std::string> &parts, const char *separator) {
+    std::string text;
+    for (const std::string &part : parts) text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
+void *openLibrary(const State &s, std::string *failure) {
+    std::vector<std::string> absent, errors;
     for (const std::string &path : candidates(s)) {
         if (void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
-        const QString error = QString::fromLocal8Bit(dlerror());
+        const std::string error = dlerror();
         if (access(path.c_str(), F_OK) == 0)
-            errors << error;
+            errors.push_back(error);
         else
-            absent << QFile::decodeName(std::filesystem::path(path).parent_path().c_str());
+            absent.push_back(std::filesystem::path(path).parent_path().string());
     }
-    if (!absent.isEmpty())
-        errors << QStringLiteral("not in %1").arg(absent.join(QStringLiteral(", ")));
-    *failure = QStringLiteral("Cannot load the effects library %1: %2")
-                   .arg(QLatin1String(kLibrary), errors.join(QStringLiteral("; ")));
+    if (!absent.empty()) errors.push_back("not in " + joined(absent, ", "));
+    *failure =
+        std::string("Cannot load the effects library ") + kLibrary + ": " + joined(errors, "; ");
     return nullptr;
 }
 
@@ -118,7 +121,7 @@ void *openLibrary(const State &s, QString *failure) {
 void *resolve(Function f) {
     State &s = state();
     if (void *p = s.address[f].load(std::memory_order_acquire)) return p;
-    QString failure;
+    std::string failure;
     void *p = nullptr;
     {
         std::lock_guard lock(s.mutex);
@@ -133,12 +136,12 @@ void *resolve(Function f) {
             if (p != nullptr)
                 s.address[f].store(p, std::memory_order_release);
             else
-                failure = QStringLiteral("The effects library %1 has no function %2")
-                              .arg(QLatin1String(kLibrary), QLatin1String(kNames[f]));
+                failure = std::string("The effects library ") + kLibrary + " has no function " +
+                          kNames[f];
         }
         s.functionFailed[f] = p == nullptr;  // a failed library is reported only once
     }
-    if (!failure.isEmpty()) platform::reportError(failure);
+    if (!failure.empty()) platform::reportError(failure);
     return p;
 }
 
@@ -172,11 +175,11 @@ int32_t ZemRotate(uint32_t dstDc, int32_t cx, int32_t cy, uint32_t srcDc, uint32
 
 namespace testing {
 
-void setLibraryDirectory(const QString &directory) {
+void setLibraryDirectory(const std::string &directory) {
     State &s = state();
     std::lock_guard lock(s.mutex);
-    s.directoryOverridden = !directory.isEmpty();
-    s.directory = QFile::encodeName(directory).toStdString();
+    s.directoryOverridden = !directory.empty();
+    s.directory = directory;
 }
 
 void resetBindings() {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "blendpage.h"
 
-#include <QObject>
-#include <QString>
-#include <QWidget>
+#include <string>
 
 #include "checkbox.h"
 #include "effects.h"
+#include "form.h"
 #include "formfields.h"
 #include "formtext.h"
 #include "hscrollbar.h"
@@ -17,17 +16,14 @@
 
 namespace pages {
 
-BlendPage::BlendPage(QWidget *form, FormFields *fields, const Controls &controls)
+BlendPage::BlendPage(platform::Form *form, FormFields *fields, const Controls &controls)
     : m_form(form), m_fields(fields), m_controls(controls) {
-    QObject::connect(m_controls.HScroll2, &platform::HScrollBar::Change, m_controls.HScroll2,
-                     [this] { HScroll2_Change(); });
-    QObject::connect(m_controls.HScroll2, &platform::HScrollBar::Scroll, m_controls.HScroll2,
-                     [this] { HScroll2_Scroll(); });
-    QObject::connect(m_controls.Check1, &platform::CheckBox::Click, m_controls.Check1,
-                     [this] { Check1_Click(); });
-    QObject::connect(m_controls.picBlend, &platform::PictureBox::MouseMove, m_controls.picBlend,
-                     [this](Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x,
-                            float y) { picBlend_MouseMove(button, shift, x, y); });
+    m_controls.HScroll2->Change.connect([this] { HScroll2_Change(); });
+    m_controls.HScroll2->Scroll.connect([this] { HScroll2_Scroll(); });
+    m_controls.Check1->Click.connect([this] { Check1_Click(); });
+    m_controls.picBlend->MouseMove.connect([this](int16_t button, int16_t shift, float x, float y) {
+        picBlend_MouseMove(button, shift, x, y);
+    });
 }
 
 void BlendPage::DrawBlend() {
@@ -43,14 +39,13 @@ void BlendPage::DrawBlend() {
     const int32_t x = m_fields->BlendX - roundHalfEven(w) / 2;
     const int32_t y = m_fields->BlendY - roundHalfEven(h) / 2;
     effects::ZemBlendIn(dstDc, x, y, srcDc, sprite, kMaskColour, alpha, useMask);
-    m_form->setWindowTitle(durationCaption(elapsedSince(m_fields->StartTick), true));
+    m_form->setCaption(durationCaption(elapsedSince(m_fields->StartTick), true));
     m_controls.picBlend->Refresh();
 }
 
 void BlendPage::HScroll2_Change() {
     DrawBlend();
-    m_controls.labAlpha->setCaption(QStringLiteral("Alpha-Value: ") +
-                                    QString::number(m_controls.HScroll2->Value()));
+    m_controls.labAlpha->setCaption("Alpha-Value: " + std::to_string(m_controls.HScroll2->Value()));
     m_controls.labAlpha->Refresh();
 }
 
@@ -59,7 +54,7 @@ void BlendPage::HScroll2_Scroll() { HScroll2_Change(); }
 void BlendPage::Check1_Click() { DrawBlend(); }
 
 // Buttons and shift state are not looked at: the sprite follows every movement.
-void BlendPage::picBlend_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, float Y) {
+void BlendPage::picBlend_MouseMove(int16_t, int16_t, float X, float Y) {
     m_fields->BlendX = roundHalfEven(X);
     m_fields->BlendY = roundHalfEven(Y);
     DrawBlend();

@@ -2,11 +2,10 @@
 // The AlphaBlend page: the sprite blended over the photo under the mouse.
 #pragma once
 
-#include <QtCore/qnamespace.h>
-
-class QWidget;
+#include <cstdint>
 
 namespace platform {
+class Form;
 class CheckBox;
 class HScrollBar;
 class Label;
@@ -26,7 +25,7 @@ public:
         platform::CheckBox *Check1 = nullptr;
         platform::Label *labAlpha = nullptr;
     };
-    BlendPage(QWidget *form, FormFields *fields, const Controls &controls);
+    BlendPage(platform::Form *form, FormFields *fields, const Controls &controls);
 
     // Resets picBlend to the photo and blends exactly one sprite onto it, centred on
     // (BlendX, BlendY), at alpha HScroll2.Value, masked while Check1 is ticked; timed.
@@ -35,10 +34,10 @@ public:
     void HScroll2_Change();
     void HScroll2_Scroll();
     void Check1_Click();
-    void picBlend_MouseMove(Qt::MouseButtons Button, Qt::KeyboardModifiers Shift, float X, float Y);
+    void picBlend_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
 
 private:
-    QWidget *m_form;  // the window: its caption shows each redraw's duration
+    platform::Form *m_form;  // the window: its caption shows each redraw's duration
     FormFields *m_fields;
     Controls m_controls;
 };

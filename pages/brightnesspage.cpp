@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "brightnesspage.h"
 
-#include <QObject>
-#include <QString>
-#include <QWidget>
+#include <string>
 
 #include "bitmap.h"
 #include "effects.h"
+#include "form.h"
 #include "formfields.h"
 #include "formtext.h"
 #include "hscrollbar.h"
@@ -17,12 +16,10 @@
 
 namespace pages {
 
-BrightnessPage::BrightnessPage(QWidget *form, FormFields *fields, const Controls &controls)
+BrightnessPage::BrightnessPage(platform::Form *form, FormFields *fields, const Controls &controls)
     : m_form(form), m_fields(fields), m_controls(controls) {
-    QObject::connect(m_controls.HScroll1, &platform::HScrollBar::Change, m_controls.HScroll1,
-                     [this] { HScroll1_Change(); });
-    QObject::connect(m_controls.HScroll1, &platform::HScrollBar::Scroll, m_controls.HScroll1,
-                     [this] { HScroll1_Scroll(); });
+    m_controls.HScroll1->Change.connect([this] { HScroll1_Change(); });
+    m_controls.HScroll1->Scroll.connect([this] { HScroll1_Scroll(); });
 }
 
 void BrightnessPage::ApplyBrightness() {
@@ -35,10 +32,10 @@ void BrightnessPage::ApplyBrightness() {
     const uint32_t photo = m_controls.picBrightness->Picture().Handle();
     const int32_t level = m_controls.HScroll1->Value();
     effects::ZemBrightness(dc, image, sameDc, photo, 0, level, 0);
-    m_form->setWindowTitle(durationCaption(elapsedSince(m_fields->StartTick), true));
+    m_form->setCaption(durationCaption(elapsedSince(m_fields->StartTick), true));
     m_controls.picBrightness->Refresh();
-    m_controls.labBrightness->setCaption(QStringLiteral("Brightness-level: ") +
-                                         QString::number(m_controls.HScroll1->Value()));
+    m_controls.labBrightness->setCaption("Brightness-level: " +
+                                         std::to_string(m_controls.HScroll1->Value()));
     m_controls.labBrightness->Refresh();
 }
 

@@ -2,9 +2,8 @@
 // The Brightness page: the photo redrawn at the slider's brightness level.
 #pragma once
 
-class QWidget;
-
 namespace platform {
+class Form;
 class HScrollBar;
 class Label;
 class PictureBox;
@@ -22,7 +21,7 @@ public:
         platform::Label *labBrightness = nullptr;
     };
 
-    BrightnessPage(QWidget *form, FormFields *fields, const Controls &controls);
+    BrightnessPage(platform::Form *form, FormFields *fields, const Controls &controls);
 
     // Computes the backing image afresh from the unchanged photo at level HScroll1.Value,
     // timed, then repaints and updates the level label.
@@ -32,7 +31,7 @@ public:
     void HScroll1_Scroll();
 
 private:
-    QWidget *m_form;  // the window: its caption shows each redraw's duration
+    platform::Form *m_form;  // the window: its caption shows each redraw's duration
     FormFields *m_fields;
     Controls m_controls;
 };

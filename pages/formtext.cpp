@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "formtext.h"
 
-#include <QLocale>
-#include <QString>
 #include <cmath>
+#include <cstdlib>
 
+#include "numberformat.h"
 #include "ticks.h"
 
 namespace pages {
@@ -19,18 +19,21 @@ int32_t roundHalfEven(double value) {
 
 uint32_t elapsedSince(int32_t startTick) { return platform::GetTickCount() - uint32_t(startTick); }
 
-QString durationCaption(uint32_t milliseconds, bool withUnit) {
-    QString text = QString::number(milliseconds);
-    if (withUnit) text += QStringLiteral(" ms");
+std::string durationCaption(uint32_t milliseconds, bool withUnit) {
+    std::string text = std::to_string(milliseconds);
+    if (withUnit) text += " ms";
     return text;
 }
 
-QString angleCaption(int16_t tenths) {
-    // The shortest form of tenths / 10 has one decimal at most; only the separator follows
-    // the locale (signs and digits stay as written in English).
-    QString number = QString::number(tenths / 10.0, 'g', QLocale::FloatingPointShortest);
-    number.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    return QStringLiteral("Angle: ") + number + QChar(0x00B0);
+std::string angleCaption(int16_t tenths) {
+    // The shortest form of tenths / 10 has one decimal at most, written from the integer
+    // itself; only the separator follows the locale (signs and digits stay as in English).
+    const int magnitude = std::abs(int(tenths));
+    std::string text = "Angle: ";
+    if (tenths < 0) text += '-';
+    text += std::to_string(magnitude / 10);
+    if (magnitude % 10 != 0) text += platform::decimalSeparator() + std::to_string(magnitude % 10);
+    return text + "\u00B0";
 }
 
 }  // namespace pages

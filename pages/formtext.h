@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The numbers the pages compute and the texts they show.
+// The numbers the pages compute and the texts they show (UTF-8).
 #pragma once
 
 #include <cstdint>
-
-class QString;
+#include <string>
 
 namespace pages {
 
@@ -17,10 +16,10 @@ int32_t roundHalfEven(double value);
 uint32_t elapsedSince(int32_t startTick);
 
 // "16 ms" (withUnit) or "16".
-QString durationCaption(uint32_t milliseconds, bool withUnit);
+std::string durationCaption(uint32_t milliseconds, bool withUnit);
 
 // "Angle: -12.5°": tenths of a degree in their shortest decimal form, with the decimal
-// separator of the default locale (QLocale()).
-QString angleCaption(int16_t tenths);
+// separator of the user's locale.
+std::string angleCaption(int16_t tenths);
 
 }  // namespace pages

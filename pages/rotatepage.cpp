@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "rotatepage.h"
 
-#include <QObject>
-#include <QWidget>
-
 #include "bitmap.h"
 #include "checkbox.h"
 #include "effects.h"
+#include "form.h"
 #include "formfields.h"
 #include "formtext.h"
 #include "hscrollbar.h"
@@ -17,16 +15,12 @@
 
 namespace pages {
 
-RotatePage::RotatePage(QWidget *form, FormFields *fields, const Controls &controls)
+RotatePage::RotatePage(platform::Form *form, FormFields *fields, const Controls &controls)
     : m_form(form), m_fields(fields), m_controls(controls) {
-    QObject::connect(m_controls.HScroll3, &platform::HScrollBar::Change, m_controls.HScroll3,
-                     [this] { HScroll3_Change(); });
-    QObject::connect(m_controls.HScroll3, &platform::HScrollBar::Scroll, m_controls.HScroll3,
-                     [this] { HScroll3_Scroll(); });
-    QObject::connect(m_controls.chkRotMask, &platform::CheckBox::Click, m_controls.chkRotMask,
-                     [this] { chkRotMask_Click(); });
-    QObject::connect(m_controls.chkRotSmooth, &platform::CheckBox::Click, m_controls.chkRotSmooth,
-                     [this] { chkRotSmooth_Click(); });
+    m_controls.HScroll3->Change.connect([this] { HScroll3_Change(); });
+    m_controls.HScroll3->Scroll.connect([this] { HScroll3_Scroll(); });
+    m_controls.chkRotMask->Click.connect([this] { chkRotMask_Click(); });
+    m_controls.chkRotSmooth->Click.connect([this] { chkRotSmooth_Click(); });
 }
 
 void RotatePage::DrawRotation() {
@@ -43,7 +37,7 @@ void RotatePage::DrawRotation() {
     const double angle = v / 10.0;
     effects::ZemRotate(dstDc, roundHalfEven(sw) / 2, roundHalfEven(sh) / 2, srcDc, source,
                        kMaskColour, angle, flags);
-    m_form->setWindowTitle(durationCaption(elapsedSince(m_fields->StartTick), false));
+    m_form->setCaption(durationCaption(elapsedSince(m_fields->StartTick), false));
     m_controls.picRotate->Refresh();
     m_controls.labAngle->setCaption(angleCaption(m_controls.HScroll3->Value()));
     m_controls.labAngle->Refresh();

@@ -2,9 +2,8 @@
 // The Rotate page: the rotation source drawn rotated in the middle of the photo.
 #pragma once
 
-class QWidget;
-
 namespace platform {
+class Form;
 class CheckBox;
 class HScrollBar;
 class Label;
@@ -26,7 +25,7 @@ public:
         platform::Label *labAngle = nullptr;
     };
 
-    RotatePage(QWidget *form, FormFields *fields, const Controls &controls);
+    RotatePage(platform::Form *form, FormFields *fields, const Controls &controls);
 
     // Resets picRotate to the photo and draws the rotation source onto it at HScroll3.Value / 10
     // degrees around the canvas centre, masked and smoothed as the check boxes say; timed.
@@ -38,7 +37,7 @@ public:
     void chkRotSmooth_Click();
 
 private:
-    QWidget *m_form;  // the window: its caption shows each redraw's duration
+    platform::Form *m_form;  // the window: its caption shows each redraw's duration
     FormFields *m_fields;
     Controls m_controls;
 };

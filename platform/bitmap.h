@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
-// A graphics-handle bitmap owned by a C++ object.
+// A bitmap of the platform's graphics interface, owned by a C++ object.
 #pragma once
 
 #include <cstdint>
 
-#include "zemgfx.h"
-
-class QImage;
-
 namespace platform {
 
-// Owns one bitmap of the handle table: created with the object, destroyed with it. Pixels are
-// reached through a BitmapLease. Move-only; a moved-from or failed Bitmap holds no handle.
+// Owns one 32-bit bitmap (bytes B, G, R, X): created with the object, destroyed with it.
+// Move-only; a moved-from or failed Bitmap holds no handle.
 class Bitmap {
 public:
     Bitmap() = default;
@@ -25,19 +21,20 @@ public:
     Bitmap(const Bitmap &) = delete;
     Bitmap &operator=(const Bitmap &) = delete;
 
-    // A new bitmap holding a copy of the image's pixels (converted to 32-bit RGB, X = 0xFF).
-    static Bitmap fromImage(const QImage &image);
-
-    // The bitmap's handle; 0 when empty.
-    gfx_handle Handle() const { return m_handle; }
+    // The bitmap's handle as the effects library takes it; 0 when empty. The platform's
+    // handles have 32 significant bits (a graphics-handle table entry on Linux, a GDI handle
+    // on Windows, which GDI keeps to 32 bits).
+    uint32_t Handle() const { return uint32_t(m_native); }
+    // The platform's own handle (an HBITMAP on Windows).
+    uintptr_t native() const { return m_native; }
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
-    bool isNull() const { return m_handle == 0; }
+    bool isNull() const { return m_native == 0; }
 
 private:
     void reset() noexcept;
 
-    gfx_handle m_handle = 0;
+    uintptr_t m_native = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
 };

@@ -4,19 +4,19 @@
 #pragma once
 
 #include <functional>
-
-class QString;
+#include <string>
 
 namespace platform {
 
-using ErrorReporter = std::function<void(const QString &message)>;
+// The message is UTF-8 text.
+using ErrorReporter = std::function<void(const std::string &message)>;
 
-// Reports an error. By default: a line on standard error, then, on an interactive display, a
-// modal message box naming the error, then the program ends with exit status 1. Without a
-// display (no QApplication, or the offscreen or minimal platform) it ends at once, as nobody
-// could close the box. Under a replaced reporter (tests) it returns after calling that
-// reporter.
-void reportError(const QString &message);
+// Reports an error. By default: a line on standard error, then, where someone can see it, a
+// modal message box naming the error, then the program ends with exit status 1. On Linux
+// without a display (no QApplication, or the offscreen or minimal platform) it ends at once,
+// as nobody could close the box. Under a replaced reporter (tests) it returns after calling
+// that reporter.
+void reportError(const std::string &message);
 
 // Replaces the report; an empty function restores the default. Returns the previous one.
 ErrorReporter setErrorReporter(ErrorReporter reporter);

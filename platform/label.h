@@ -2,21 +2,22 @@
 // The label: fixed text in a fixed box.
 #pragma once
 
-#include <QLabel>
+#include <string>
+
+#include "control.h"
 
 namespace platform {
 
 // Text from the top-left corner, wrapped at word boundaries to the label's width; what does
-// not fit the height is cut off. The mouse passes through to what lies beneath, as it does for
-// the classic windowless label.
-class Label : public QLabel {
+// not fit the height is cut off. The mouse passes through to what lies beneath.
+class Label : public Control {
 public:
-    explicit Label(QWidget *parent = nullptr);
+    explicit Label(Control &container);
 
-    QString Caption() const { return text(); }
-    void setCaption(const QString &caption) { setText(caption); }
+    std::string Caption() const;
+    void setCaption(const std::string &caption);
     // Paints the label now, without handling any other event.
-    void Refresh() { repaint(); }
+    void Refresh();
 };
 
 }  // namespace platform

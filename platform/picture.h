@@ -2,13 +2,10 @@
 // Picture objects: decoded images behind a bitmap handle, shared by reference.
 #pragma once
 
-#include <QSize>
+#include <cstdint>
 #include <memory>
 
-#include "zemgfx.h"
-
-class QImage;
-class QString;
+#include "geometry.h"
 
 namespace platform {
 
@@ -20,18 +17,20 @@ class Bitmap;
 class Picture {
 public:
     Picture() = default;
+    // A picture holding the bitmap (an empty bitmap gives no picture).
+    explicit Picture(Bitmap &&bitmap);
 
-    // Decodes an image file (an embedded resource such as ":/assets/photo.jpg") with Qt's
-    // image loader. A file that cannot be read or decoded goes to the error report and gives
-    // no picture.
-    static Picture load(const QString &path);
-    // A picture holding a copy of the image's pixels (32-bit RGB; null image: no picture).
-    static Picture fromImage(const QImage &image);
+    // Decodes one of the pictures embedded in the program ("photo.jpg", "rotation.bmp",
+    // "swan.bmp") with the platform's picture loader. One that cannot be found or decoded goes
+    // to the error report and gives no picture.
+    static Picture load(const char *name);
 
     // Handle of the picture's bitmap; 0 for no picture.
-    gfx_handle Handle() const;
-    // Size in pixels; empty for no picture.
-    QSize size() const;
+    uint32_t Handle() const;
+    // The bitmap itself; nullptr for no picture.
+    const Bitmap *bitmap() const { return m_bitmap.get(); }
+    // Size in pixels; 0 × 0 for no picture.
+    Size size() const;
     bool isNull() const { return m_bitmap == nullptr; }
 
     // Equal when both refer to the same picture object (or both are no picture).

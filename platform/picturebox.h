@@ -1,42 +1,39 @@
 // SPDX-License-Identifier: MIT
-// The picture box: a canvas with a background picture, a backing image and a drawing context.
+// The picture box: a canvas with a background picture, a backing image and a device context.
 #pragma once
 
-#include <QWidget>
+#include <cstdint>
 
-#include "bitmap.h"
-#include "devicecontext.h"
+#include "control.h"
+#include "event.h"
 #include "picture.h"
 
 namespace platform {
 
+class Bitmap;
+
 // A box with a two-pixel sunken 3-D border around its drawing area, which measures the box
 // minus 4 pixels each way and is addressed in pixels. All drawing lands in the backing image
-// (Image), a bitmap of exactly the drawing area's size with a DC (hDC) that has it selected;
-// painting the box shows the backing image. Picture is the background that Cls restores.
-//
-// At a device pixel ratio above 1 the backing image is scaled as a whole to the drawing
-// area, nearest neighbour, so it stays crisp; coordinates remain in canvas pixels.
-class PictureBox : public QWidget {
-    Q_OBJECT
-
+// (Image), a 32-bit bitmap of exactly the drawing area's size with a device context (hDC)
+// that has it selected; painting the box shows the backing image. Picture is the background
+// that Cls restores.
+class PictureBox : public Control {
 public:
-    explicit PictureBox(QWidget *parent = nullptr);
-    ~PictureBox() override;
+    explicit PictureBox(Control &container);
 
     static constexpr int kBorder = 2;  // pixels on each side
 
     // The background picture (shared with whoever else holds it). Assigning one resets the
     // backing image to it (see Cls); with AutoSize the box first takes the picture's size
     // plus the border.
-    platform::Picture Picture() const { return m_picture; }
+    platform::Picture Picture() const;
     void setPicture(const platform::Picture &picture);
 
     // The backing image, with its Handle. Its handle changes only when the drawing area's size
     // does (AutoSize).
     const Bitmap &Image();
-    // The DC of the backing image, valid while the box lives.
-    gfx_handle hDC();
+    // The device context of the backing image, valid while the box lives.
+    uint32_t hDC();
 
     // Size of the drawing area in pixels.
     float ScaleWidth() const;
@@ -48,36 +45,20 @@ public:
     // Paints the box now, without handling any other event.
     void Refresh();
 
-    bool AutoSize() const { return m_autoSize; }
+    bool AutoSize() const;
     void setAutoSize(bool autoSize);
-    // Records the design setting. This platform always keeps a backing image, which is how
-    // a box with AutoRedraw behaves; it has no mode that draws straight to the screen.
+    // Records the design setting. The box always keeps a backing image, which is how a box
+    // with AutoRedraw behaves; it has no mode that draws straight to the screen.
     bool AutoRedraw() const { return m_autoRedraw; }
     void setAutoRedraw(bool autoRedraw) { m_autoRedraw = autoRedraw; }
-    // Whether the box itself is set visible (true inside a page that lies behind another);
-    // set it with QWidget::setVisible.
-    bool Visible() const { return !isHidden(); }
 
-signals:
-    // The pointer moved over the box, or anywhere while a button pressed on it is held; X and
-    // Y are pixels relative to the drawing area's top-left (fractional at a device pixel
-    // ratio above 1, negative or past the edge outside it).
-    void MouseMove(Qt::MouseButtons Button, Qt::KeyboardModifiers Shift, float X, float Y);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    // The pointer moved over the box, or anywhere while a button pressed on it is held. Button
+    // holds the pressed buttons (1 left, 2 right, 4 middle), Shift the modifier keys (1 Shift,
+    // 2 Ctrl, 4 Alt); X and Y are pixels relative to the drawing area's top-left (fractional
+    // at a device pixel ratio above 1, negative or past the edge outside it).
+    Event<int16_t, int16_t, float, float> MouseMove;
 
 private:
-    QSize drawingSize() const;
-    void ensureImage();
-    void clearImage();
-    void applyAutoSize();
-
-    platform::Picture m_picture;
-    Bitmap m_image;
-    DeviceContext m_dc;
-    bool m_autoSize = false;
     bool m_autoRedraw = true;
 };
 

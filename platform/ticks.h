@@ -9,7 +9,8 @@ namespace platform {
 
 using TickSource = std::function<uint32_t()>;
 
-// Milliseconds since the system started, from the monotonic clock, modulo 2^32.
+// Milliseconds since the system started, modulo 2^32: the system's GetTickCount on Windows,
+// the monotonic clock on Linux.
 uint32_t GetTickCount();
 
 // Test seam: makes GetTickCount return what `source` returns; an empty function restores the

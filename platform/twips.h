@@ -3,7 +3,7 @@
 // 96 dots an inch.
 #pragma once
 
-#include <QRect>
+#include "geometry.h"
 
 namespace platform {
 
@@ -12,8 +12,8 @@ namespace platform {
 constexpr int twips(int t) { return t >= 0 ? (t + 7) / 15 : -((-t + 7) / 15); }
 
 // A rectangle given as left, top, width and height in twips.
-constexpr QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twips(left), twips(top), twips(width), twips(height));
+constexpr Rect twipsRect(int left, int top, int width, int height) {
+    return Rect{twips(left), twips(top), twips(width), twips(height)};
 }
 
 }  // namespace platform

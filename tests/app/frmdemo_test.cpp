@@ -19,11 +19,16 @@
 
 #include "bitmaplease.h"
 #include "checkbox.h"
+#include "checkboxwidget.h"
 #include "frame.h"
+#include "framewidget.h"
 #include "hscrollbar.h"
 #include "label.h"
+#include "labelwidget.h"
 #include "optionbutton.h"
+#include "optionbuttonwidget.h"
 #include "picturebox.h"
+#include "pictureboxwidget.h"
 #include "started_form.h"
 
 using platform::BitmapLease;
@@ -50,11 +55,11 @@ protected:
 };
 
 // The frame whose area the user sees: what lies at a point of the page area.
-QWidget *frameInFront(const frmDemo &form) {
-    const QPoint inside = form.fraScreen[0]->geometry().topLeft() + QPoint(300, 420);
-    QWidget *hit = form.childAt(inside);
-    for (QWidget *frame : form.fraScreen)
-        if (hit == frame || frame->isAncestorOf(hit)) return frame;
+const platform::Frame *frameInFront(const frmDemo &form) {
+    const QPoint inside = widget(form.fraScreen[0])->geometry().topLeft() + QPoint(300, 420);
+    QWidget *hit = widget(&form)->childAt(inside);
+    for (const platform::Frame *frame : form.fraScreen)
+        if (hit == widget(frame) || widget(frame)->isAncestorOf(hit)) return frame;
     return nullptr;
 }
 
@@ -91,16 +96,17 @@ TEST(frmDemoCreation, ControlsSitWhereTheTwipsTablePutsThem) {
         {"labAlpha", "fraScreen1", 240, 4080, 4815, 255},
     };
     std::map<QString, std::vector<QString>> created;  // container -> children, in order
-    for (QObject *child : form.children())
+    for (QObject *child : widget(&form)->children())
         if (child->isWidgetType()) created[QString()].push_back(child->objectName());
-    for (const QWidget *frame : form.fraScreen)
-        for (QObject *child : frame->children())
-            if (child->isWidgetType()) created[frame->objectName()].push_back(child->objectName());
+    for (const platform::Frame *frame : form.fraScreen)
+        for (QObject *child : widget(frame)->children())
+            if (child->isWidgetType())
+                created[widget(frame)->objectName()].push_back(child->objectName());
 
     std::map<QString, std::vector<QString>> expectedOrder;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto *control = form.findChild<QWidget *>(QString::fromLatin1(row.name));
+        const auto *control = widget(&form)->findChild<QWidget *>(QString::fromLatin1(row.name));
         ASSERT_NE(control, nullptr);
         const QString container = QString::fromLatin1(row.container);
         EXPECT_EQ(control->parentWidget()->objectName(), container);
@@ -121,52 +127,55 @@ TEST(frmDemoCreation, ControlsSitWhereTheTwipsTablePutsThem) {
     EXPECT_EQ(created, expectedOrder) << "controls missing, extra, or out of creation order";
 
     // Every check box caption is shown whole, and "Mask Color" ends before "Smooth rotate".
-    for (const QCheckBox *box :
-         {static_cast<QCheckBox *>(form.chkRotMask), static_cast<QCheckBox *>(form.chkRotSmooth),
-          static_cast<QCheckBox *>(form.Check1)}) {
+    for (const QCheckBox *box : {static_cast<QCheckBox *>(widget(form.chkRotMask)),
+                                 static_cast<QCheckBox *>(widget(form.chkRotSmooth)),
+                                 static_cast<QCheckBox *>(widget(form.Check1))}) {
         QStyleOptionButton option;
         option.initFrom(box);
         option.text = box->text();
         const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
         const int needed = box->fontMetrics().horizontalAdvance(box->text());
         EXPECT_GE(text.width(), needed) << box->objectName().toStdString() << " is cut off";
-        if (box == form.chkRotMask) {
-            EXPECT_LE(box->x() + text.left() + needed, form.chkRotSmooth->x());
-            EXPECT_LT(box->geometry().right(), form.chkRotSmooth->x()) << "the boxes overlap";
+        if (box == widget(form.chkRotMask)) {
+            const int next = widget(form.chkRotSmooth)->x();
+            EXPECT_LE(box->x() + text.left() + needed, next);
+            EXPECT_LT(box->geometry().right(), next) << "the boxes overlap";
         }
     }
 }
 
 TEST(frmDemoCreation, WindowHasTheDesignCaptionIconAndFixedSize) {
     const frmDemo form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(form.size(), QSize(393, 506));
-    EXPECT_EQ(form.minimumSize(), QSize(393, 506));
-    EXPECT_EQ(form.maximumSize(), QSize(393, 506));
-    const QList<QSize> sizes = form.windowIcon().availableSizes();
+    const QWidget &window = *widget(&form);
+    EXPECT_EQ(form.Caption(), "Form1");
+    EXPECT_EQ(window.size(), QSize(393, 506));
+    EXPECT_EQ(window.minimumSize(), QSize(393, 506));
+    EXPECT_EQ(window.maximumSize(), QSize(393, 506));
+    const QList<QSize> sizes = window.windowIcon().availableSizes();
     for (const int n : {16, 32, 48}) EXPECT_TRUE(sizes.contains(QSize(n, n))) << n;
 }
 
 TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
     const frmDemo form;
     const std::map<const QWidget *, QString> captions{
-        {form.optMenu[0], QStringLiteral("Brightness")},
-        {form.optMenu[1], QStringLiteral("AlphaBlend")},
-        {form.optMenu[2], QStringLiteral("Rotate")},
-        {form.fraScreen[0], QStringLiteral("Brightness")},
-        {form.fraScreen[1], QStringLiteral("AlphaBlend")},
-        {form.fraScreen[2], QStringLiteral("Rotate")},
-        {form.Label1, QStringLiteral("Adjust the slider to change the Brightness of the picture.")},
-        {form.labBrightness, QStringLiteral("Brightness-level: 0")},
-        {form.chkRotMask, QStringLiteral("Mask Color")},
-        {form.chkRotSmooth, QStringLiteral("Smooth rotate")},
-        {form.labAngle, QStringLiteral("Angle: 0°")},
-        {form.Check1, QStringLiteral("Use MaskColor")},
-        {form.Label2,
+        {widget(form.optMenu[0]), QStringLiteral("Brightness")},
+        {widget(form.optMenu[1]), QStringLiteral("AlphaBlend")},
+        {widget(form.optMenu[2]), QStringLiteral("Rotate")},
+        {widget(form.fraScreen[0]), QStringLiteral("Brightness")},
+        {widget(form.fraScreen[1]), QStringLiteral("AlphaBlend")},
+        {widget(form.fraScreen[2]), QStringLiteral("Rotate")},
+        {widget(form.Label1),
+         QStringLiteral("Adjust the slider to change the Brightness of the picture.")},
+        {widget(form.labBrightness), QStringLiteral("Brightness-level: 0")},
+        {widget(form.chkRotMask), QStringLiteral("Mask Color")},
+        {widget(form.chkRotSmooth), QStringLiteral("Smooth rotate")},
+        {widget(form.labAngle), QStringLiteral("Angle: 0°")},
+        {widget(form.Check1), QStringLiteral("Use MaskColor")},
+        {widget(form.Label2),
          QStringLiteral("Adjust the slider to change the alpha-value of the object. Move the mouse "
                         "over the picture to move the object. If the CheckBox is marked, the pink "
                         "background will be masked out.")},
-        {form.labAlpha, QStringLiteral("Alpha-Value: 0")},
+        {widget(form.labAlpha), QStringLiteral("Alpha-Value: 0")},
     };
     for (const auto &[control, caption] : captions) {
         SCOPED_TRACE(control->objectName().toStdString());
@@ -175,7 +184,7 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
         else if (const auto *frame = qobject_cast<const QGroupBox *>(control))
             EXPECT_EQ(frame->title(), caption);
         else
-            EXPECT_EQ(static_cast<const platform::Label *>(control)->Caption(), caption);
+            EXPECT_EQ(static_cast<const platform::qt::LabelWidget *>(control)->Caption(), caption);
     }
 
     const struct {
@@ -187,7 +196,7 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
         {form.HScroll3, -3600, 3600, 500, 1, 0},
     };
     for (const auto &b : bars) {
-        SCOPED_TRACE(b.bar->objectName().toStdString());
+        SCOPED_TRACE(b.bar->Name());
         EXPECT_EQ(b.bar->Min(), b.min);
         EXPECT_EQ(b.bar->Max(), b.max);
         EXPECT_EQ(b.bar->LargeChange(), b.large);
@@ -208,7 +217,7 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
         {form.picBlend, true, true, 320, 240},
     };
     for (const auto &b : boxes) {
-        SCOPED_TRACE(b.box->objectName().toStdString());
+        SCOPED_TRACE(b.box->Name());
         EXPECT_EQ(b.box->AutoSize(), b.autoSize);
         EXPECT_TRUE(b.box->AutoRedraw());
         EXPECT_EQ(b.box->Visible(), b.visible);
@@ -217,20 +226,20 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
     }
     // Design pictures: only the photo, the rotation source and the sprite.
     EXPECT_FALSE(form.picBrightness->Picture().isNull());
-    EXPECT_EQ(form.picRot->Picture().size(), QSize(160, 120));
-    EXPECT_EQ(form.picSchwan->Picture().size(), QSize(174, 120));
+    EXPECT_EQ(form.picRot->Picture().size(), (platform::Size{160, 120}));
+    EXPECT_EQ(form.picSchwan->Picture().size(), (platform::Size{174, 120}));
     EXPECT_TRUE(form.picRotate->Picture().isNull());
     EXPECT_TRUE(form.picBlend->Picture().isNull());
 }
 
 TEST_F(frmDemoStarted, LoadSharesThePhotoBringsBrightnessForwardAndCentresTheSprite) {
     const platform::Picture photo = form->picBrightness->Picture();
-    ASSERT_EQ(photo.size(), QSize(320, 240));
+    ASSERT_EQ(photo.size(), (platform::Size{320, 240}));
     EXPECT_EQ(form->picBlend->Picture(), photo);
     EXPECT_EQ(form->picRotate->Picture(), photo);
     EXPECT_EQ(form->picBlend->Picture().Handle(), photo.Handle()) << "a copy, not the object";
     EXPECT_EQ(form->picRotate->Picture().Handle(), photo.Handle());
-    EXPECT_EQ(form->picBlend->size(), QSize(324, 244));
+    EXPECT_EQ(widget(form->picBlend)->size(), QSize(324, 244));
 
     // Each canvas draws into a backing image of its own; the Brightness page is not drawn at
     // start-up, so its canvas still shows the photo.
@@ -264,15 +273,15 @@ TEST_F(frmDemoStarted, EachButtonBringsItsPageForwardAndRedrawsNothing) {
             .fill(QColor::fromHsv(int(images.size()) * 100, 255, 255));
         canvases.push_back(copyOf(images.back()));
     }
-    const QString caption = form->windowTitle();
-    const std::vector<QString> labels{form->labBrightness->Caption(), form->labAlpha->Caption(),
-                                      form->labAngle->Caption()};
+    const std::string caption = form->Caption();
+    const std::vector<std::string> labels{form->labBrightness->Caption(), form->labAlpha->Caption(),
+                                          form->labAngle->Caption()};
 
     for (const int page : {1, 2, 0, 2}) {
         SCOPED_TRACE(page);
         PaintCounter paints;
-        for (PictureBox *box : boxes) paints.watch(box);
-        QTest::mouseClick(form->optMenu[page], Qt::LeftButton);
+        for (PictureBox *box : boxes) paints.watch(widget(box));
+        QTest::mouseClick(widget(form->optMenu[page]), Qt::LeftButton);
         QCoreApplication::processEvents();
 
         EXPECT_EQ(frameInFront(*form), form->fraScreen[page]);
@@ -280,32 +289,31 @@ TEST_F(frmDemoStarted, EachButtonBringsItsPageForwardAndRedrawsNothing) {
         // Only the page brought forward is painted, from the backing image it already had.
         for (int i = 0; i < 3; ++i) {  // boxes[i] lies on page i
             if (i != page)
-                EXPECT_EQ(paints.counts[boxes[i]], 0) << boxes[i]->objectName().toStdString();
+                EXPECT_EQ(paints.counts[widget(boxes[i])], 0) << boxes[i]->Name();
             else
-                EXPECT_GE(paints.counts[boxes[i]], 1) << "the page in front is not shown";
+                EXPECT_GE(paints.counts[widget(boxes[i])], 1) << "the page in front is not shown";
             EXPECT_EQ(boxes[i]->Image().Handle(), images[i]);
             EXPECT_EQ(copyOf(images[i]), canvases[i]);
         }
-        EXPECT_EQ(form->windowTitle(), caption);
-        EXPECT_EQ((std::vector<QString>{form->labBrightness->Caption(), form->labAlpha->Caption(),
-                                        form->labAngle->Caption()}),
+        EXPECT_EQ(form->Caption(), caption);
+        EXPECT_EQ((std::vector<std::string>{form->labBrightness->Caption(),
+                                            form->labAlpha->Caption(), form->labAngle->Caption()}),
                   labels);
     }
 }
 
 TEST_F(frmDemoStarted, ClickingTheButtonThatIsDownChangesNothing) {
-    QTest::mouseClick(form->optMenu[1], Qt::LeftButton);
+    QTest::mouseClick(widget(form->optMenu[1]), Qt::LeftButton);
     QCoreApplication::processEvents();
     PaintCounter paints;
-    for (QWidget *widget :
-         {static_cast<QWidget *>(form->fraScreen[0]), static_cast<QWidget *>(form->fraScreen[1]),
-          static_cast<QWidget *>(form->fraScreen[2]), static_cast<QWidget *>(form->picBlend)})
-        paints.watch(widget);
+    for (QWidget *watched :
+         std::initializer_list<QWidget *>{widget(form->fraScreen[0]), widget(form->fraScreen[1]),
+                                          widget(form->fraScreen[2]), widget(form->picBlend)})
+        paints.watch(watched);
     int clicks = 0;
-    QObject::connect(form->optMenu[1], &platform::OptionButton::Click, form.get(),
-                     [&](int16_t index) { clicks += index == 1; });
+    form->optMenu[1]->Click.connect([&](int16_t index) { clicks += index == 1; });
 
-    QTest::mouseClick(form->optMenu[1], Qt::LeftButton);
+    QTest::mouseClick(widget(form->optMenu[1]), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(form->optMenu[1]->Value());

@@ -12,7 +12,9 @@
 #include "bitmaplease.h"
 #include "frmdemo.h"
 #include "optionbutton.h"
+#include "optionbuttonwidget.h"
 #include "picturebox.h"
+#include "pictureboxwidget.h"
 #include "started_form.h"
 
 namespace {
@@ -45,16 +47,16 @@ TEST_F(frmDemoStarted, CanvasesKeepTheirBorderAndPixelsAtHighDensity) {
     const std::array<platform::PictureBox *, 3> canvases{form->picBrightness, form->picBlend,
                                                          form->picRotate};
     for (int page = 0; page < 3; ++page) {
-        QTest::mouseClick(form->optMenu[size_t(page)], Qt::LeftButton);
-        platform::PictureBox &canvas = *canvases[size_t(page)];
-        fillWithScatteredColours(canvas);
-        const QImage reference = render(*form, 1);
-        const QRect place(canvas.mapTo(form.get(), QPoint(0, 0)), canvas.size());
+        QTest::mouseClick(widget(form->optMenu[size_t(page)]), Qt::LeftButton);
+        fillWithScatteredColours(*canvases[size_t(page)]);
+        const QWidget &canvas = *widget(canvases[size_t(page)]);
+        const QImage reference = render(*window, 1);
+        const QRect place(canvas.mapTo(window, QPoint(0, 0)), canvas.size());
 
         for (const qreal ratio : {1.25, 1.5, 2.0}) {
             SCOPED_TRACE(testing::Message()
                          << canvas.objectName().toStdString() << " at " << ratio);
-            const QImage shown = render(*form, ratio);
+            const QImage shown = render(*window, ratio);
             const auto candidates = [&](int device) {  // window pixels a device pixel may show
                 const double centre = (device + 0.5) / ratio;
                 const int below = int(std::floor(centre - 1e-9));

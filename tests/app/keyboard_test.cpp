@@ -15,12 +15,17 @@
 
 #include "bitmaplease.h"
 #include "checkbox.h"
+#include "checkboxwidget.h"
 #include "frame.h"
+#include "framewidget.h"
 #include "frmdemo.h"
 #include "hscrollbar.h"
 #include "label.h"
 #include "optionbutton.h"
+#include "optionbuttonwidget.h"
 #include "picturebox.h"
+#include "pictureboxwidget.h"
+#include "scrollbarwidget.h"
 #include "started_form.h"
 
 namespace {
@@ -35,7 +40,7 @@ struct Page {
 // Everything a page shows.
 struct PageState {
     QImage canvas;
-    QString label;
+    std::string label;
     int slider;
     std::vector<int> checks;
     bool operator==(const PageState &) const = default;
@@ -72,13 +77,13 @@ class KeyboardTest : public frmDemoStarted {
 protected:
     void SetUp() override {
         frmDemoStarted::SetUp();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
     // A key pressed on the keyboard: the window delivers it to the widget with the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(form->windowHandle(), key, modifiers);
+        QTest::keyClick(window->windowHandle(), key, modifiers);
     }
     QWidget *focus() const { return QApplication::focusWidget(); }
 
@@ -95,7 +100,7 @@ protected:
     }
 
     void bringForward(int page) {
-        QTest::mouseClick(form->optMenu[size_t(page)], Qt::LeftButton);
+        QTest::mouseClick(widget(form->optMenu[size_t(page)]), Qt::LeftButton);
         ASSERT_TRUE(form->optMenu[size_t(page)]->Value());
     }
 };
@@ -112,16 +117,16 @@ const struct TabRow {
 }  // namespace
 
 TEST_F(KeyboardTest, StartsOnTheButtonThatIsDownAndArrowsMoveAlongThePageButtons) {
-    EXPECT_EQ(focus(), form->optMenu[0]);
+    EXPECT_EQ(focus(), widget(form->optMenu[0]));
     press(Qt::Key_Right);
-    EXPECT_EQ(focus(), form->optMenu[1]);
+    EXPECT_EQ(focus(), widget(form->optMenu[1]));
     EXPECT_TRUE(form->optMenu[1]->Value());
-    EXPECT_TRUE(form->fraScreen[1]->isEnabled());
+    EXPECT_TRUE(widget(form->fraScreen[1])->isEnabled());
     press(Qt::Key_Right);
-    EXPECT_EQ(focus(), form->optMenu[2]);
+    EXPECT_EQ(focus(), widget(form->optMenu[2]));
     EXPECT_TRUE(form->optMenu[2]->Value());
     press(Qt::Key_Tab);
-    EXPECT_EQ(focus(), form->HScroll3);
+    EXPECT_EQ(focus(), widget(form->HScroll3));
 }
 
 TEST_F(KeyboardTest, TabVisitsThePageButtonThenThePageInFront) {
@@ -149,7 +154,7 @@ TEST_F(KeyboardTest, KeysAtEveryTabStopChangeOnlyThePageInFront) {
         }
         EXPECT_EQ(nameOf(focus()), row.stops.front()) << "the keys moved the focus";
         for (size_t i = 0; i < 3; ++i) {
-            SCOPED_TRACE(nameOf(pages[i].slider));
+            SCOPED_TRACE(pages[i].slider->Name());
             if (int(i) == row.page)
                 EXPECT_NE(stateOf(pages[i]).slider, before[i].slider) << "the keys went nowhere";
             else
@@ -167,12 +172,12 @@ TEST_F(KeyboardTest, KeysAndClicksSentToAPageBehindChangeNothing) {
         QWidget *const focused = focus();
         std::array<PageState, 3> before;
         for (size_t i = 0; i < 3; ++i) before[i] = stateOf(pages[i]);
-        const QString caption = form->windowTitle();
+        const std::string caption = form->Caption();
 
         for (size_t i = 0; i < 3; ++i) {
             if (int(i) == row.page) continue;
-            std::vector<QWidget *> controls{pages[i].canvas, pages[i].slider};
-            controls.insert(controls.end(), pages[i].checks.begin(), pages[i].checks.end());
+            std::vector<QWidget *> controls{widget(pages[i].canvas), widget(pages[i].slider)};
+            for (const platform::CheckBox *box : pages[i].checks) controls.push_back(widget(box));
             for (QWidget *control : controls) {
                 SCOPED_TRACE(nameOf(control));
                 for (const Qt::Key key : keys) QTest::keyClick(control, key);
@@ -184,7 +189,7 @@ TEST_F(KeyboardTest, KeysAndClicksSentToAPageBehindChangeNothing) {
             }
         }
         for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(stateOf(pages[i]) == before[i]) << i;
-        EXPECT_EQ(form->windowTitle(), caption);
+        EXPECT_EQ(form->Caption(), caption);
     }
 }
 
@@ -194,16 +199,18 @@ TEST_F(KeyboardTest, FocusShowsOnEveryStopAndStaysClearOfItsNeighbours) {
     for (const TabRow &row : kTabRows) {
         SCOPED_TRACE(row.page);
         bringForward(row.page);
-        std::vector<const QWidget *> controls(form->optMenu.begin(), form->optMenu.end());
-        for (const QObject *child : form->fraScreen[size_t(row.page)]->children()) {
-            const auto *widget = qobject_cast<const QWidget *>(child);
-            if (widget != nullptr && !widget->isHidden() &&
-                (widget->focusPolicy() != Qt::NoFocus ||
-                 qobject_cast<const platform::PictureBox *>(widget) != nullptr))
-                controls.push_back(widget);
+        std::vector<const QWidget *> controls;
+        for (const platform::OptionButton *button : form->optMenu)
+            controls.push_back(widget(button));
+        for (const QObject *child : widget(form->fraScreen[size_t(row.page)])->children()) {
+            const auto *control = qobject_cast<const QWidget *>(child);
+            if (control != nullptr && !control->isHidden() &&
+                (control->focusPolicy() != Qt::NoFocus ||
+                 qobject_cast<const platform::qt::PictureBoxWidget *>(control) != nullptr))
+                controls.push_back(control);
         }
         const auto placeOf = [&](const QWidget *w) {
-            return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
         };
 
         press(Qt::Key_Tab);  // the focus now moves by keyboard, so the style shows it
@@ -211,9 +218,9 @@ TEST_F(KeyboardTest, FocusShowsOnEveryStopAndStaysClearOfItsNeighbours) {
         for (const std::string &name : row.stops) {
             QWidget *const stop = focus();
             ASSERT_EQ(nameOf(stop), name);
-            const QImage focused = form->grab().toImage();
+            const QImage focused = window->grab().toImage();
             stop->clearFocus();
-            const QImage unfocused = form->grab().toImage();
+            const QImage unfocused = window->grab().toImage();
             stop->setFocus(Qt::TabFocusReason);
 
             QRect highlight;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <mutex>
+#include <string>
 
 #include "bindingseam.h"
 #include "errorreport.h"
@@ -16,14 +17,14 @@ class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         effects::testing::resetBindings();
-        m_previous = platform::setErrorReporter([this](const QString &message) {
+        m_previous = platform::setErrorReporter([this](const std::string &message) {
             std::lock_guard lock(m_mutex);
-            m_reports << message;
+            m_reports << QString::fromStdString(message);
         });
     }
     void TearDown() override {
         platform::setErrorReporter(m_previous);
-        effects::testing::setLibraryDirectory(QString());
+        effects::testing::setLibraryDirectory(std::string());
         effects::testing::resetBindings();
     }
 

@@ -50,7 +50,7 @@ using MissingLibrary = BindingTest;
 TEST_F(MissingLibrary, IsReportedOnceAtTheFirstCall) {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    effects::testing::setLibraryDirectory(empty.path());
+    effects::testing::setLibraryDirectory(empty.path().toStdString());
     EXPECT_TRUE(reports().isEmpty());
 
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 10, 0), effects::kNotBound);
@@ -69,7 +69,7 @@ TEST_F(MissingLibrary, IsReportedOnceAtTheFirstCall) {
 TEST_F(MissingLibrary, ConcurrentFirstCallsReportOnce) {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    effects::testing::setLibraryDirectory(empty.path());
+    effects::testing::setLibraryDirectory(empty.path().toStdString());
     constexpr int kThreads = 8;
     std::latch start(kThreads);
     std::atomic<int> notBound{0};
@@ -89,7 +89,7 @@ TEST_F(MissingLibrary, ConcurrentFirstCallsReportOnce) {
 using PartialLibraryBinding = BindingTest;
 
 TEST_F(PartialLibraryBinding, LoadsOnlyAtTheFirstCall) {
-    effects::testing::setLibraryDirectory(QStringLiteral(PARTIAL_LIBRARY_DIR));
+    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
     EXPECT_FALSE(isLoaded(kPartialLibrary));
     EXPECT_EQ(effects::ZemBlendIn(1, 2, 3, 4, 5, 0xFF00FF, 6, 1), 22);
     EXPECT_TRUE(isLoaded(kPartialLibrary));
@@ -97,7 +97,7 @@ TEST_F(PartialLibraryBinding, LoadsOnlyAtTheFirstCall) {
 }
 
 TEST_F(PartialLibraryBinding, PassesEveryArgumentThrough) {
-    effects::testing::setLibraryDirectory(QStringLiteral(PARTIAL_LIBRARY_DIR));
+    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
     EXPECT_EQ(effects::ZemBrightness(0x10001, 4294967295u, 3, 0x80000000u, 0, -255, 0), 11);
     PartialLibrary partial;
     ASSERT_TRUE(partial.loaded());
@@ -109,7 +109,7 @@ TEST_F(PartialLibraryBinding, PassesEveryArgumentThrough) {
 }
 
 TEST_F(PartialLibraryBinding, MissingFunctionIsReportedAtItsFirstCall) {
-    effects::testing::setLibraryDirectory(QStringLiteral(PARTIAL_LIBRARY_DIR));
+    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), 11);
     EXPECT_TRUE(reports().isEmpty());
 
@@ -128,7 +128,7 @@ TEST_F(PartialLibraryBinding, MissingFunctionIsReportedAtItsFirstCall) {
 }
 
 TEST_F(PartialLibraryBinding, ConcurrentFirstCallsBindOnce) {
-    effects::testing::setLibraryDirectory(QStringLiteral(PARTIAL_LIBRARY_DIR));
+    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
     constexpr int kThreads = 8;
     constexpr int kCalls = 200;
     std::latch start(kThreads);
@@ -166,10 +166,10 @@ TEST_F(PartialLibraryBinding, ConcurrentFirstCallsBindOnce) {
 TEST_F(PartialLibraryBinding, ResetBindsAgainFromTheNewDirectory) {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    effects::testing::setLibraryDirectory(QStringLiteral(PARTIAL_LIBRARY_DIR));
+    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), 11);
     // A new directory applies to the next binding only.
-    effects::testing::setLibraryDirectory(empty.path());
+    effects::testing::setLibraryDirectory(empty.path().toStdString());
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), 11);
     effects::testing::resetBindings();
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), effects::kNotBound);

@@ -99,7 +99,7 @@ class RealLibraryDraws : public BindingTest {
 protected:
     void SetUp() override {
         BindingTest::SetUp();
-        effects::testing::setLibraryDirectory(QStringLiteral(REAL_LIBRARY_DIR));
+        effects::testing::setLibraryDirectory(REAL_LIBRARY_DIR);
         paintSource(m_source);
     }
     void TearDown() override {

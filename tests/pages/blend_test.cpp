@@ -32,7 +32,7 @@ TEST_F(BlendTest, SpriteFollowsTheMouseWithoutATrail) {
         EXPECT_EQ(f.fields.BlendY, c.y);
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(c.x, c.y, 128, true));
     }
-    EXPECT_EQ(f.labAlpha->Caption(), QStringLiteral("Alpha-Value: 128")) << "moves keep the label";
+    EXPECT_EQ(f.labAlpha->Caption(), "Alpha-Value: 128") << "moves keep the label";
 }
 
 TEST_F(BlendTest, CoordinatesRoundHalfToEven) {
@@ -44,7 +44,7 @@ TEST_F(BlendTest, CoordinatesRoundHalfToEven) {
     };
     for (const Case &c :
          {Case{10.5f, 11.5f, 10, 12}, Case{-0.5f, 2.49f, 0, 2}, Case{-1.5f, 400.5f, -2, 400}}) {
-        emit f.picBlend->MouseMove(Qt::NoButton, Qt::NoModifier, c.x, c.y);
+        f.picBlend->MouseMove.raise(0, 0, c.x, c.y);
         EXPECT_EQ(f.fields.BlendX, c.bx) << c.x;
         EXPECT_EQ(f.fields.BlendY, c.by) << c.y;
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(c.bx, c.by, 128, true));
@@ -55,10 +55,10 @@ TEST_F(BlendTest, MaskToggleRedrawsAtOnce) {
     frmDemo &f = start();
     showPage(1);
     const int before = calls("ZemBlendIn");
-    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    QTest::mouseClick(widget(f.Check1), Qt::LeftButton);
     EXPECT_EQ(f.Check1->Value(), 0);
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(160, 120, 128, false));
-    QTest::mouseClick(f.Check1, Qt::LeftButton);
+    QTest::mouseClick(widget(f.Check1), Qt::LeftButton);
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(160, 120, 128, true));
     EXPECT_EQ(calls("ZemBlendIn"), before + 2);
 }
@@ -71,13 +71,13 @@ TEST_F(BlendTest, SliderSetsAlphaAndLabel) {
     clickScrollBar(f.HScroll2, QStyle::SC_ScrollBarAddLine);  // +1
     EXPECT_EQ(f.HScroll2->Value(), 145);
     EXPECT_EQ(calls("ZemBlendIn"), before + 2);
-    EXPECT_EQ(f.labAlpha->Caption(), QStringLiteral("Alpha-Value: 145"));
+    EXPECT_EQ(f.labAlpha->Caption(), "Alpha-Value: 145");
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(160, 120, 145, true));
     for (int alpha : {0, 255}) {
-        f.HScroll2->setValue(alpha);
+        f.HScroll2->setValue(int16_t(alpha));
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), expected(160, 120, alpha, true))
             << alpha;
-        EXPECT_EQ(f.labAlpha->Caption(), QStringLiteral("Alpha-Value: %1").arg(alpha));
+        EXPECT_EQ(f.labAlpha->Caption(), "Alpha-Value: " + std::to_string(alpha));
     }
 }
 

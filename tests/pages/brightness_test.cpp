@@ -21,14 +21,14 @@ TEST_F(BrightnessTest, EveryLevelStartsFromTheUnchangedPhoto) {
                           Step{255, "Brightness-level: 255"}, Step{-255, "Brightness-level: -255"},
                           Step{-32, "Brightness-level: -32"}}) {
         SCOPED_TRACE(s.level);
-        f.HScroll1->setValue(s.level);
+        f.HScroll1->setValue(int16_t(s.level));
         EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBrightness),
                             model::brightened(photo, s.level));
-        EXPECT_EQ(f.labBrightness->Caption(), QString::fromUtf8(s.label));
+        EXPECT_EQ(f.labBrightness->Caption(), s.label);
     }
     for (const auto &[level, colour] :
          {std::pair{255, 0xFFFFFFFFu}, std::pair{-255, 0xFF000000u}}) {
-        f.HScroll1->setValue(level);
+        f.HScroll1->setValue(int16_t(level));
         const QImage shown = canvas(f.picBrightness);
         QImage uniform(shown.size(), QImage::Format_RGB32);
         uniform.fill(colour);
@@ -51,16 +51,17 @@ TEST_F(BrightnessTest, TrackAndArrowClicksStepOneRedrawEach) {
     EXPECT_EQ(calls("ZemBrightness"), before + 2);
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBrightness),
                         model::brightened(model::photo(), 31));
-    EXPECT_EQ(f.labBrightness->Caption(), QStringLiteral("Brightness-level: 31"));
+    EXPECT_EQ(f.labBrightness->Caption(), "Brightness-level: 31");
 }
 
 TEST_F(BrightnessTest, DraggingTheThumbRedrawsOnEveryStepAndOnceAtTheEnd) {
     frmDemo &f = start();
     showPage(0);
-    platform::HScrollBar *bar = f.HScroll1;
+    platform::HScrollBar *control = f.HScroll1;
+    platform::qt::ScrollBarWidget *bar = widget(control);
     int scrolls = 0, changes = 0;
-    QObject::connect(bar, &platform::HScrollBar::Scroll, [&] { ++scrolls; });
-    QObject::connect(bar, &platform::HScrollBar::Change, [&] { ++changes; });
+    control->Scroll.connect([&] { ++scrolls; });
+    control->Change.connect([&] { ++changes; });
     const int before = calls("ZemBrightness");
 
     const QPoint thumb = bar->partRect(QStyle::SC_ScrollBarSlider).center();

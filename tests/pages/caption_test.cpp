@@ -12,15 +12,15 @@ TEST_F(CaptionTest, EachPageWritesItsDuration) {
     frmDemo &f = start();
     m_tickStep = 16;
     f.HScroll1->setValue(5);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("16 ms"));
+    EXPECT_EQ(f.Caption(), "16 ms");
     m_tickStep = 15;
     f.HScroll3->setValue(5);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("15"));
+    EXPECT_EQ(f.Caption(), "15");
     m_tickStep = 0;
-    QTest::mouseClick(f.optMenu[1], Qt::LeftButton);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("15")) << "switching pages keeps the caption";
-    QTest::mouseClick(f.Check1, Qt::LeftButton);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("0 ms"));
+    QTest::mouseClick(widget(f.optMenu[1]), Qt::LeftButton);
+    EXPECT_EQ(f.Caption(), "15") << "switching pages keeps the caption";
+    QTest::mouseClick(widget(f.Check1), Qt::LeftButton);
+    EXPECT_EQ(f.Caption(), "0 ms");
 }
 
 TEST_F(CaptionTest, DurationSurvivesTheCounterCrossingItsLimits) {
@@ -37,7 +37,7 @@ TEST_F(CaptionTest, DurationSurvivesTheCounterCrossingItsLimits) {
         m_tick = c.start;
         m_tickStep = c.step;
         f.HScroll2->setValue(f.HScroll2->Value() == 10 ? 11 : 10);
-        EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(f.Caption(), c.caption) << c.name;
     }
 }
 

@@ -21,7 +21,12 @@
 #include "hscrollbar.h"
 #include "optionbutton.h"
 #include "picturebox.h"
+#include "pictureboxwidget.h"
+#include "scrollbarwidget.h"
 #include "ticks.h"
+#include "widgets.h"
+
+using platform::qt::widget;
 
 class DemoTest : public ::testing::Test {
 protected:
@@ -31,7 +36,7 @@ protected:
     uint32_t m_tickStep = 16;
 
     void SetUp() override {
-        effects::testing::setLibraryDirectory(QStringLiteral(COUNTING_LIBRARY_DIR));
+        effects::testing::setLibraryDirectory(COUNTING_LIBRARY_DIR);
         effects::testing::resetBindings();
         m_previousTicks = platform::setTickSource([this] {
             const uint32_t now = m_tick;
@@ -43,7 +48,7 @@ protected:
     void TearDown() override {
         m_form.reset();
         platform::setTickSource(m_previousTicks);
-        effects::testing::setLibraryDirectory(QString());
+        effects::testing::setLibraryDirectory(std::string());
         effects::testing::resetBindings();
     }
 
@@ -52,13 +57,13 @@ protected:
         m_form = std::make_unique<frmDemo>();
         m_form->Load();
         m_form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(widget(m_form.get())));
         return *m_form;
     }
 
     frmDemo &form() { return *m_form; }
 
-    void showPage(int index) { QTest::mouseClick(m_form->optMenu[index], Qt::LeftButton); }
+    void showPage(int index) { QTest::mouseClick(widget(m_form->optMenu[index]), Qt::LeftButton); }
 
     // A copy of what the box's backing image holds.
     static QImage canvas(platform::PictureBox *box) {
@@ -81,16 +86,16 @@ protected:
 
     // Moves the pointer over a canvas to (x, y) of its drawing area.
     static void moveMouse(platform::PictureBox *box, int x, int y) {
-        QTest::mouseMove(
-            box, QPoint(x + platform::PictureBox::kBorder, y + platform::PictureBox::kBorder));
+        QTest::mouseMove(widget(box), QPoint(x + platform::PictureBox::kBorder,
+                                             y + platform::PictureBox::kBorder));
     }
 
     // Clicks a part of a scroll bar (an arrow or a half of the track).
     static void clickScrollBar(platform::HScrollBar *bar, QStyle::SubControl part) {
-        QRect rect = bar->partRect(part);
+        QRect rect = widget(bar)->partRect(part);
         if (part == QStyle::SC_ScrollBarAddPage) rect.setLeft(rect.right() - 1);
         if (part == QStyle::SC_ScrollBarSubPage) rect.setRight(rect.left() + 1);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseClick(widget(bar), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
 
 private:

@@ -12,8 +12,10 @@ using RotateTest = DemoTest;
 
 // Ticks the two check boxes with real clicks so that they give `flags`.
 void setFlags(frmDemo &f, int flags) {
-    if (f.chkRotMask->Value() != (flags & 1)) QTest::mouseClick(f.chkRotMask, Qt::LeftButton);
-    if (f.chkRotSmooth->Value() != (flags >> 1)) QTest::mouseClick(f.chkRotSmooth, Qt::LeftButton);
+    if (f.chkRotMask->Value() != (flags & 1))
+        QTest::mouseClick(widget(f.chkRotMask), Qt::LeftButton);
+    if (f.chkRotSmooth->Value() != (flags >> 1))
+        QTest::mouseClick(widget(f.chkRotSmooth), Qt::LeftButton);
 }
 
 TEST_F(RotateTest, CheckBoxesGiveTheFourFlagValues) {
@@ -55,8 +57,8 @@ TEST_F(RotateTest, AngleLabelShowsTheShortestDecimal) {
     for (const Case &c :
          {Case{1, "Angle: 0.1°"}, Case{-125, "Angle: -12.5°"}, Case{3600, "Angle: 360°"},
           Case{-3600, "Angle: -360°"}, Case{0, "Angle: 0°"}, Case{-5, "Angle: -0.5°"}}) {
-        f.HScroll3->setValue(c.tenths);
-        EXPECT_EQ(f.labAngle->Caption(), QString::fromUtf8(c.label)) << c.tenths;
+        f.HScroll3->setValue(int16_t(c.tenths));
+        EXPECT_EQ(f.labAngle->Caption(), c.label) << c.tenths;
     }
 }
 
@@ -66,7 +68,7 @@ TEST_F(RotateTest, AngleLabelUsesTheLocaleDecimalSeparator) {
     frmDemo &f = start();
     showPage(2);
     clickScrollBar(f.HScroll3, QStyle::SC_ScrollBarAddLine);
-    EXPECT_EQ(f.labAngle->Caption(), QStringLiteral("Angle: 0,1°"));
+    EXPECT_EQ(f.labAngle->Caption(), "Angle: 0,1°");
     QLocale::setDefault(previous);
 }
 
@@ -75,7 +77,7 @@ TEST_F(RotateTest, TrackClickTurnsByFiftyDegrees) {
     showPage(2);
     clickScrollBar(f.HScroll3, QStyle::SC_ScrollBarSubPage);
     EXPECT_EQ(f.HScroll3->Value(), -500);
-    EXPECT_EQ(f.labAngle->Caption(), QStringLiteral("Angle: -50°"));
+    EXPECT_EQ(f.labAngle->Caption(), "Angle: -50°");
 }
 
 }  // namespace

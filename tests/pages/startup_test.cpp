@@ -15,10 +15,10 @@ TEST_F(StartupTest, ShowsEveryPageAsFirstDrawn) {
     frmDemo &f = start();
 
     // The blend ran last; "Form1" never shows.
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("16 ms"));
-    EXPECT_EQ(f.labBrightness->Caption(), QStringLiteral("Brightness-level: 0"));
-    EXPECT_EQ(f.labAlpha->Caption(), QStringLiteral("Alpha-Value: 128"));
-    EXPECT_EQ(f.labAngle->Caption(), QStringLiteral("Angle: 0°"));
+    EXPECT_EQ(f.Caption(), "16 ms");
+    EXPECT_EQ(f.labBrightness->Caption(), "Brightness-level: 0");
+    EXPECT_EQ(f.labAlpha->Caption(), "Alpha-Value: 128");
+    EXPECT_EQ(f.labAngle->Caption(), "Angle: 0°");
 
     const QImage photo = model::photo();
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBrightness), photo)
@@ -38,19 +38,20 @@ TEST_F(StartupTest, ShowsEveryPageAsFirstDrawn) {
 TEST_F(StartupTest, SwitchingPagesRedrawsNothing) {
     m_tickStep = 7;
     frmDemo &f = start();
-    const QString caption = f.windowTitle();
+    const std::string caption = f.Caption();
     const QImage blend = canvas(f.picBlend), rotate = canvas(f.picRotate);
     const int before = allCalls();
 
     for (int page : {1, 2, 2, 0, 1}) {
         showPage(page);
         EXPECT_TRUE(f.optMenu[page]->Value());
-        QWidget *hit = f.childAt(f.fraScreen[page]->geometry().center());
-        EXPECT_TRUE(hit == f.fraScreen[page] || f.fraScreen[page]->isAncestorOf(hit))
+        QWidget *frame = widget(f.fraScreen[page]);
+        QWidget *hit = widget(&f)->childAt(frame->geometry().center());
+        EXPECT_TRUE(hit == frame || frame->isAncestorOf(hit))
             << "page " << page << " is not in front";
     }
     EXPECT_EQ(allCalls(), before);
-    EXPECT_EQ(f.windowTitle(), caption);
+    EXPECT_EQ(f.Caption(), caption);
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBlend), blend);
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picRotate), rotate);
 }

@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "checkbox.h"
-#include "frame.h"
-#include "label.h"
-#include "optionbutton.h"
+#include "checkboxwidget.h"
+#include "framewidget.h"
+#include "labelwidget.h"
+#include "optionbuttonwidget.h"
 
-using platform::CheckBox;
-using platform::Frame;
-using platform::Label;
-using platform::OptionButton;
+using CheckBox = platform::qt::CheckBoxWidget;
+using Frame = platform::qt::FrameWidget;
+using Label = platform::qt::LabelWidget;
+using OptionButton = platform::qt::OptionButtonWidget;
 
 namespace {
 

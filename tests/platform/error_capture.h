@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 #include "errorreport.h"
 
@@ -12,7 +13,8 @@ namespace zemtest {
 class ErrorCapture {
 public:
     ErrorCapture()
-        : m_previous(platform::setErrorReporter([this](const QString &m) { messages << m; })) {}
+        : m_previous(platform::setErrorReporter(
+              [this](const std::string &m) { messages << QString::fromStdString(m); })) {}
     ~ErrorCapture() { platform::setErrorReporter(std::move(m_previous)); }
     ErrorCapture(const ErrorCapture &) = delete;
     ErrorCapture &operator=(const ErrorCapture &) = delete;

@@ -14,6 +14,7 @@
 #include "bitmaplease.h"
 #include "devicecontext.h"
 #include "error_capture.h"
+#include "imageconversion.h"
 #include "picture.h"
 
 using platform::Bitmap;
@@ -159,9 +160,9 @@ TEST(DeviceContext, SelectsAndDeselectsABitmapAndIsDestroyedWithItsOwner) {
 TEST(Picture, HoldsTheImagePixelsExactlyWithAnOpaqueFourthByte) {
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
         SCOPED_TRACE(format);
-        const Picture picture = Picture::fromImage(sampleImage(format));
+        const Picture picture = platform::qt::pictureFromImage(sampleImage(format));
         ASSERT_FALSE(picture.isNull());
-        EXPECT_EQ(picture.size(), QSize(3, 2));
+        EXPECT_EQ(picture.size(), (platform::Size{3, 2}));
         const BitmapLease lease(picture.Handle());
         ASSERT_TRUE(lease.isValid());
         for (int y = 0; y < 2; ++y)
@@ -176,7 +177,7 @@ TEST(Picture, HoldsTheImagePixelsExactlyWithAnOpaqueFourthByte) {
 }
 
 TEST(Picture, CopiesShareOneBitmapThatLivesWhileAnyCopyDoes) {
-    Picture first = Picture::fromImage(sampleImage(QImage::Format_RGB32));
+    Picture first = platform::qt::pictureFromImage(sampleImage(QImage::Format_RGB32));
     const gfx_handle handle = first.Handle();
     Picture second;
     EXPECT_TRUE(second.isNull());
@@ -185,7 +186,7 @@ TEST(Picture, CopiesShareOneBitmapThatLivesWhileAnyCopyDoes) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(second.Handle(), handle);
 
-    const Picture other = Picture::fromImage(sampleImage(QImage::Format_RGB32));
+    const Picture other = platform::qt::pictureFromImage(sampleImage(QImage::Format_RGB32));
     EXPECT_NE(other, first) << "equal pixels, but another picture object";
     EXPECT_NE(other.Handle(), handle);
 
@@ -201,14 +202,14 @@ TEST(Picture, LoadDecodesAFileAndReportsOneThatCannotBeRead) {
     const QString path = dir.filePath(QStringLiteral("sample.bmp"));
     ASSERT_TRUE(sampleImage(QImage::Format_RGB32).save(path, "BMP"));
 
-    const Picture picture = Picture::load(path);
-    ASSERT_EQ(picture.size(), QSize(3, 2));
+    const Picture picture = platform::qt::loadPicture(path);
+    ASSERT_EQ(picture.size(), (platform::Size{3, 2}));
     const BitmapLease lease(picture.Handle());
     EXPECT_EQ(lease.image().pixel(2, 1), qRgb(12, 101, 203));
 
     zemtest::ErrorCapture errors;
     const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
-    EXPECT_TRUE(Picture::load(missing).isNull());
+    EXPECT_TRUE(platform::qt::loadPicture(missing).isNull());
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages[0].contains(missing)) << errors.messages[0].toStdString();
 }

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The horizontal scroll bar's events, driven by real mouse and key events.
-#include "hscrollbar.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
@@ -14,7 +12,9 @@
 #include <memory>
 #include <vector>
 
-using platform::HScrollBar;
+#include "scrollbarwidget.h"
+
+using HScrollBar = platform::qt::ScrollBarWidget;
 
 namespace {
 

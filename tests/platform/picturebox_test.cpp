@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The picture box: sizes, backing image, Cls, the shared picture, painting and MouseMove.
-#include "picturebox.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,11 +11,14 @@
 #include <vector>
 
 #include "bitmaplease.h"
+#include "imageconversion.h"
 #include "picture.h"
+#include "pictureboxwidget.h"
 
 using platform::BitmapLease;
 using platform::Picture;
-using platform::PictureBox;
+using platform::qt::pictureFromImage;
+using PictureBox = platform::qt::PictureBoxWidget;
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
 }  // namespace
 
 TEST_F(PictureBoxTest, AutoSizeTakesThePictureSizePlusTheBorder) {
-    const Picture picture = Picture::fromImage(gradient(50, 30));
+    const Picture picture = pictureFromImage(gradient(50, 30));
 
     box->setPicture(picture);  // AutoSize off: the box keeps its size
     EXPECT_EQ(box->size(), QSize(100, 80));
@@ -84,14 +85,14 @@ TEST_F(PictureBoxTest, AutoSizeTakesThePictureSizePlusTheBorder) {
 
     PictureBox sized(host.get());
     sized.setAutoSize(true);
-    sized.setPicture(Picture::fromImage(gradient(7, 3)));
+    sized.setPicture(pictureFromImage(gradient(7, 3)));
     EXPECT_EQ(sized.size(), QSize(11, 7));
 }
 
 TEST_F(PictureBoxTest, BackingImageStartsAsACopyOfThePicture) {
     box->setAutoSize(true);
     const QImage source = gradient(50, 30);
-    box->setPicture(Picture::fromImage(source));
+    box->setPicture(pictureFromImage(source));
     ASSERT_NE(box->Image().Handle(), 0u);
     EXPECT_NE(box->Image().Handle(), box->Picture().Handle());
     EXPECT_EQ(copyOf(box->Image().Handle()), source);
@@ -100,7 +101,7 @@ TEST_F(PictureBoxTest, BackingImageStartsAsACopyOfThePicture) {
 TEST_F(PictureBoxTest, ClsRestoresThePictureInTheSameBackingImage) {
     box->setAutoSize(true);
     const QImage source = gradient(50, 30);
-    box->setPicture(Picture::fromImage(source));
+    box->setPicture(pictureFromImage(source));
     const gfx_handle image = box->Image().Handle();
     BitmapLease(image).image().fill(Qt::magenta);
 
@@ -112,7 +113,7 @@ TEST_F(PictureBoxTest, ClsRestoresThePictureInTheSameBackingImage) {
 
 TEST_F(PictureBoxTest, ClsFillsWhatThePictureDoesNotCoverWithTheBackground) {
     const QImage source = gradient(50, 30);
-    box->setPicture(Picture::fromImage(source));  // 96 × 76 drawing area
+    box->setPicture(pictureFromImage(source));  // 96 × 76 drawing area
     BitmapLease(box->Image().Handle()).image().fill(Qt::magenta);
     box->Cls();
     const QImage canvas = copyOf(box->Image().Handle());
@@ -125,12 +126,12 @@ TEST_F(PictureBoxTest, ClsFillsWhatThePictureDoesNotCoverWithTheBackground) {
 
 TEST_F(PictureBoxTest, DrawingContextHasTheBackingImageSelected) {
     box->setAutoSize(true);
-    box->setPicture(Picture::fromImage(gradient(50, 30)));
+    box->setPicture(pictureFromImage(gradient(50, 30)));
     gfx_handle selected = 0;
     ASSERT_EQ(gfx_dc_selected(box->hDC(), &selected), GFX_OK);
     EXPECT_EQ(selected, box->Image().Handle());
 
-    box->setPicture(Picture::fromImage(gradient(20, 20)));  // new size, new backing image
+    box->setPicture(pictureFromImage(gradient(20, 20)));  // new size, new backing image
     ASSERT_EQ(gfx_dc_selected(box->hDC(), &selected), GFX_OK);
     EXPECT_EQ(selected, box->Image().Handle());
     EXPECT_EQ(box->Image().width(), 20);
@@ -139,7 +140,7 @@ TEST_F(PictureBoxTest, DrawingContextHasTheBackingImageSelected) {
 TEST_F(PictureBoxTest, AssignedPictureIsSharedAndEachBoxHasItsOwnBackingImage) {
     box->setAutoSize(true);
     const QImage source = gradient(50, 30);
-    box->setPicture(Picture::fromImage(source));
+    box->setPicture(pictureFromImage(source));
     PictureBox other(host.get());
     other.setAutoSize(true);
     other.setPicture(box->Picture());
@@ -191,7 +192,7 @@ TEST_F(PictureBoxTest, MouseMoveGivesFloatPixelsRelativeToTheDrawingArea) {
 
 TEST_F(PictureBoxTest, RefreshPaintsTheBackingImageNowAndRunsNoOtherEvent) {
     box->setAutoSize(true);
-    box->setPicture(Picture::fromImage(gradient(50, 30)));
+    box->setPicture(pictureFromImage(gradient(50, 30)));
     showHost();
     QCoreApplication::processEvents();
 
@@ -218,7 +219,7 @@ TEST_F(PictureBoxTest, RefreshPaintsTheBackingImageNowAndRunsNoOtherEvent) {
 TEST_F(PictureBoxTest, PaintsTheCanvasInsideATwoPixelBorder) {
     box->setAutoSize(true);
     const QImage source = gradient(50, 30);
-    box->setPicture(Picture::fromImage(source));
+    box->setPicture(pictureFromImage(source));
     const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(54, 34));
     EXPECT_EQ(shown.copy(2, 2, 50, 30), source);
@@ -239,7 +240,7 @@ TEST_F(PictureBoxTest, HighDensityScreensScaleTheCanvasWithoutBlending) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
             checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-    box->setPicture(Picture::fromImage(checker));
+    box->setPicture(pictureFromImage(checker));
 
     for (const qreal ratio : {2.0, 1.5, 3.0}) {
         SCOPED_TRACE(ratio);

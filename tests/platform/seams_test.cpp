@@ -66,16 +66,16 @@ TEST(Ticks, ReplacedSourceGivesItsReadingsUntilRestored) {
 }
 
 TEST(ErrorReport, ReplacedReporterIsCalledAndTheProgramGoesOn) {
-    std::vector<QString> messages;
-    EXPECT_FALSE(platform::setErrorReporter([&](const QString &m) { messages.push_back(m); }));
-    platform::reportError(QStringLiteral("libZemCBmp.so.1 not found"));
-    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("libZemCBmp.so.1 not found")});
+    std::vector<std::string> messages;
+    EXPECT_FALSE(platform::setErrorReporter([&](const std::string &m) { messages.push_back(m); }));
+    platform::reportError("libZemCBmp.so.1 not found");
+    EXPECT_EQ(messages, std::vector<std::string>{"libZemCBmp.so.1 not found"});
     EXPECT_TRUE(platform::setErrorReporter({}));
 }
 
 TEST(ErrorReportDeathTest, DefaultWritesTheErrorAndEndsWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(platform::reportError(QStringLiteral("no ZemRotate")), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(platform::reportError("no ZemRotate"), ::testing::ExitedWithCode(1),
                 "zemcbmp-demo: no ZemRotate");
 }
 
@@ -111,7 +111,7 @@ TEST_P(PlatformErrorReportDeathTest, WritesTheErrorAndEndsWithStatusOne) {
             }
         });
         poll.start(10);
-        platform::reportError(QStringLiteral("no ZemBlendIn"));
+        platform::reportError("no ZemBlendIn");
     };
     using ::testing::HasSubstr;
     using ::testing::Not;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "picturebox.h"
+#include "pictureboxwidget.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,7 +9,7 @@
 
 #include "bitmaplease.h"
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 // The sunken 3-D border, two rings of one pixel in the platform's bevel colours: the outer ring
@@ -36,39 +36,39 @@ void drawSunkenBorder(QPainter &painter, const QRect &r, const QPalette &palette
 
 }  // namespace
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {
+PictureBoxWidget::PictureBoxWidget(QWidget *parent) : QWidget(parent) {
     setMouseTracking(true);                 // MouseMove fires without a button held
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent covers every pixel
 }
 
-PictureBox::~PictureBox() = default;
+PictureBoxWidget::~PictureBoxWidget() = default;
 
-QSize PictureBox::drawingSize() const {
+QSize PictureBoxWidget::drawingSize() const {
     return QSize(std::max(0, width() - 2 * kBorder), std::max(0, height() - 2 * kBorder));
 }
 
-float PictureBox::ScaleWidth() const { return float(drawingSize().width()); }
-float PictureBox::ScaleHeight() const { return float(drawingSize().height()); }
+float PictureBoxWidget::ScaleWidth() const { return float(drawingSize().width()); }
+float PictureBoxWidget::ScaleHeight() const { return float(drawingSize().height()); }
 
-void PictureBox::setPicture(const platform::Picture &picture) {
+void PictureBoxWidget::setPicture(const platform::Picture &picture) {
     m_picture = picture;
     applyAutoSize();
     Cls();
 }
 
-void PictureBox::setAutoSize(bool autoSize) {
+void PictureBoxWidget::setAutoSize(bool autoSize) {
     m_autoSize = autoSize;
     applyAutoSize();
 }
 
-void PictureBox::applyAutoSize() {
+void PictureBoxWidget::applyAutoSize() {
     if (m_autoSize && !m_picture.isNull())
-        resize(m_picture.size() + QSize(2 * kBorder, 2 * kBorder));
+        resize(m_picture.size().width + 2 * kBorder, m_picture.size().height + 2 * kBorder);
 }
 
 // The backing image follows the drawing area's size; geometry may change while the box is
 // hidden (no resize event yet), so this runs wherever the image is used.
-void PictureBox::ensureImage() {
+void PictureBoxWidget::ensureImage() {
     const QSize size = drawingSize();
     if (QSize(m_image.width(), m_image.height()) == size) return;
     m_dc.select(0);
@@ -77,22 +77,22 @@ void PictureBox::ensureImage() {
     clearImage();
 }
 
-const Bitmap &PictureBox::Image() {
+const Bitmap &PictureBoxWidget::Image() {
     ensureImage();
     return m_image;
 }
 
-gfx_handle PictureBox::hDC() {
+gfx_handle PictureBoxWidget::hDC() {
     ensureImage();
     return m_dc.Handle();
 }
 
-void PictureBox::Cls() {
+void PictureBoxWidget::Cls() {
     ensureImage();
     clearImage();
 }
 
-void PictureBox::clearImage() {
+void PictureBoxWidget::clearImage() {
     BitmapLease target(m_image.Handle());
     if (!target.isValid()) return;
     BitmapLease source(m_picture.Handle());
@@ -110,9 +110,9 @@ void PictureBox::clearImage() {
                     rowBytes);
 }
 
-void PictureBox::Refresh() { repaint(); }
+void PictureBoxWidget::Refresh() { repaint(); }
 
-void PictureBox::paintEvent(QPaintEvent *) {
+void PictureBoxWidget::paintEvent(QPaintEvent *) {
     ensureImage();
     QPainter painter(this);
     drawSunkenBorder(painter, rect(), palette());
@@ -126,9 +126,9 @@ void PictureBox::paintEvent(QPaintEvent *) {
         painter.fillRect(area, palette().color(QPalette::Active, backgroundRole()));
 }
 
-void PictureBox::mouseMoveEvent(QMouseEvent *event) {
+void PictureBoxWidget::mouseMoveEvent(QMouseEvent *event) {
     const QPointF at = event->position() - QPointF(kBorder, kBorder);
     emit MouseMove(event->buttons(), event->modifiers(), float(at.x()), float(at.y()));
 }
 
-}  // namespace platform
+}  // namespace platform::qt

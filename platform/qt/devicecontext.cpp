@@ -12,7 +12,8 @@ namespace {
 void check(int32_t status, const char *what) {
     if (status != GFX_OK)
         reportError(QStringLiteral("Cannot %1 a drawing context: %2.")
-                        .arg(QString::fromUtf8(what), QString::fromUtf8(gfx_status_text(status))));
+                        .arg(QString::fromUtf8(what), QString::fromUtf8(gfx_status_text(status)))
+                        .toStdString());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "frame.h"
+#include "framewidget.h"
 
 #include <QList>
 #include <QRect>
 #include <algorithm>
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 // Enables the frames of `container` that no frame stacked above them covers whole, and
@@ -14,7 +14,7 @@ void enableUncoveredFrames(QWidget *container) {
     QList<QRect> above;
     const QObjectList &children = container->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        auto *frame = dynamic_cast<Frame *>(*it);
+        auto *frame = dynamic_cast<FrameWidget *>(*it);
         if (frame == nullptr || frame->isHidden()) continue;
         const QRect place = frame->geometry();
         frame->setEnabled(std::none_of(above.cbegin(), above.cend(),
@@ -25,9 +25,9 @@ void enableUncoveredFrames(QWidget *container) {
 
 }  // namespace
 
-Frame::Frame(QWidget *parent) : QGroupBox(parent) { setAutoFillBackground(true); }
+FrameWidget::FrameWidget(QWidget *parent) : QGroupBox(parent) { setAutoFillBackground(true); }
 
-void Frame::ZOrder(int Position) {
+void FrameWidget::ZOrder(int Position) {
     if (Position == 0)
         raise();
     else
@@ -35,4 +35,4 @@ void Frame::ZOrder(int Position) {
     if (parentWidget() != nullptr) enableUncoveredFrames(parentWidget());
 }
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "hscrollbar.h"
+#include "scrollbarwidget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,42 +7,42 @@
 #include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 
-namespace platform {
+namespace platform::qt {
 
-HScrollBar::HScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {
+ScrollBarWidget::ScrollBarWidget(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);  // takes focus like the classic control, for the keys
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::onValueChanged);
+    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBarWidget::onValueChanged);
     connect(this, &QAbstractSlider::sliderPressed, this, [this] { m_valueBeforeDrag = value(); });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] {
         if (value() != m_valueBeforeDrag) emit Change();
     });
 }
 
-void HScrollBar::onValueChanged() {
+void ScrollBarWidget::onValueChanged() {
     if (isSliderDown())
         emit Scroll();
     else
         emit Change();
 }
 
-QStyleOptionSlider HScrollBar::styleOption() const {
+QStyleOptionSlider ScrollBarWidget::styleOption() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     return option;
 }
 
-QStyle::SubControl HScrollBar::hitTest(const QPoint &pos) const {
+QStyle::SubControl ScrollBarWidget::hitTest(const QPoint &pos) const {
     const QStyleOptionSlider option = styleOption();
     return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, pos, this);
 }
 
-QRect HScrollBar::partRect(QStyle::SubControl part) const {
+QRect ScrollBarWidget::partRect(QStyle::SubControl part) const {
     const QStyleOptionSlider option = styleOption();
     return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
 }
 
-void HScrollBar::paintEvent(QPaintEvent *event) {
+void ScrollBarWidget::paintEvent(QPaintEvent *event) {
     QScrollBar::paintEvent(event);
     if (!hasFocus()) return;
     // The style decides whether focus shows (as a rule only once the keyboard moved it).
@@ -53,7 +53,7 @@ void HScrollBar::paintEvent(QPaintEvent *event) {
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-void HScrollBar::keyPressEvent(QKeyEvent *event) {
+void ScrollBarWidget::keyPressEvent(QKeyEvent *event) {
     // QScrollBar inverts its controls, which swaps Left and Right on a horizontal bar.
     SliderAction action = SliderNoAction;
     switch (event->key()) {
@@ -85,7 +85,7 @@ void HScrollBar::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
-void HScrollBar::mousePressEvent(QMouseEvent *event) {
+void ScrollBarWidget::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::MiddleButton) {
         event->accept();
         return;
@@ -107,7 +107,7 @@ void HScrollBar::mousePressEvent(QMouseEvent *event) {
     QScrollBar::mousePressEvent(event);
 }
 
-void HScrollBar::mouseMoveEvent(QMouseEvent *event) {
+void ScrollBarWidget::mouseMoveEvent(QMouseEvent *event) {
     if (m_pagePressed == QStyle::SC_None) {
         QScrollBar::mouseMoveEvent(event);
         return;
@@ -116,7 +116,7 @@ void HScrollBar::mouseMoveEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void HScrollBar::mouseReleaseEvent(QMouseEvent *event) {
+void ScrollBarWidget::mouseReleaseEvent(QMouseEvent *event) {
     if (m_pagePressed == QStyle::SC_None) {
         QScrollBar::mouseReleaseEvent(event);
         return;
@@ -125,21 +125,21 @@ void HScrollBar::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void HScrollBar::hideEvent(QHideEvent *event) {
+void ScrollBarWidget::hideEvent(QHideEvent *event) {
     stopPaging();  // no release arrives once hidden
     QScrollBar::hideEvent(event);
 }
 
 // One step of a held track click, as long as the pointer is over the same half of the track:
 // the repeat ends once the thumb has reached the pointer.
-bool HScrollBar::stepTowardsPointer() {
+bool ScrollBarWidget::stepTowardsPointer() {
     if (hitTest(m_pointer) != m_pagePressed) return false;
     triggerAction(m_pagePressed == QStyle::SC_ScrollBarAddPage ? SliderPageStepAdd
                                                                : SliderPageStepSub);
     return true;
 }
 
-void HScrollBar::timerEvent(QTimerEvent *event) {
+void ScrollBarWidget::timerEvent(QTimerEvent *event) {
     if (event->timerId() != m_pageRepeat.timerId()) {
         QScrollBar::timerEvent(event);
         return;
@@ -150,9 +150,9 @@ void HScrollBar::timerEvent(QTimerEvent *event) {
         m_pageRepeat.stop();
 }
 
-void HScrollBar::stopPaging() {
+void ScrollBarWidget::stopPaging() {
     m_pagePressed = QStyle::SC_None;
     m_pageRepeat.stop();
 }
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -1,27 +1,31 @@
 // SPDX-License-Identifier: MIT
+// Bitmaps of the graphics-handle table.
 #include "bitmap.h"
 
 #include <QImage>
 #include <QString>
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "bitmaplease.h"
 #include "errorreport.h"
+#include "imageconversion.h"
+#include "zemgfx.h"
 
 namespace platform {
 
 Bitmap::Bitmap(int32_t width, int32_t height) {
-    const int32_t status = gfx_bitmap_create(width, height, &m_handle);
+    gfx_handle handle = 0;
+    const int32_t status = gfx_bitmap_create(width, height, &handle);
     if (status != GFX_OK) {
-        m_handle = 0;
         reportError(QStringLiteral("Cannot create a %1 × %2 bitmap: %3.")
                         .arg(width)
                         .arg(height)
-                        .arg(QString::fromUtf8(gfx_status_text(status))));
+                        .arg(QString::fromUtf8(gfx_status_text(status)))
+                        .toStdString());
         return;
     }
+    m_native = handle;
     m_width = width;
     m_height = height;
 }
@@ -29,14 +33,14 @@ Bitmap::Bitmap(int32_t width, int32_t height) {
 Bitmap::~Bitmap() { reset(); }
 
 Bitmap::Bitmap(Bitmap &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, 0)),
+    : m_native(std::exchange(other.m_native, 0)),
       m_width(std::exchange(other.m_width, 0)),
       m_height(std::exchange(other.m_height, 0)) {}
 
 Bitmap &Bitmap::operator=(Bitmap &&other) noexcept {
     if (this != &other) {
         reset();
-        m_handle = std::exchange(other.m_handle, 0);
+        m_native = std::exchange(other.m_native, 0);
         m_width = std::exchange(other.m_width, 0);
         m_height = std::exchange(other.m_height, 0);
     }
@@ -44,13 +48,15 @@ Bitmap &Bitmap::operator=(Bitmap &&other) noexcept {
 }
 
 void Bitmap::reset() noexcept {
-    if (m_handle != 0) gfx_bitmap_destroy(m_handle);
-    m_handle = 0;
+    if (m_native != 0) gfx_bitmap_destroy(gfx_handle(m_native));
+    m_native = 0;
     m_width = 0;
     m_height = 0;
 }
 
-Bitmap Bitmap::fromImage(const QImage &image) {
+namespace qt {
+
+Bitmap bitmapFromImage(const QImage &image) {
     if (image.isNull()) return {};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     Bitmap bitmap(rgb.width(), rgb.height());
@@ -63,4 +69,5 @@ Bitmap Bitmap::fromImage(const QImage &image) {
     return bitmap;
 }
 
+}  // namespace qt
 }  // namespace platform

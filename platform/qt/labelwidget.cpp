@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "label.h"
+#include "labelwidget.h"
 
-namespace platform {
+namespace platform::qt {
 
-Label::Label(QWidget *parent) : QLabel(parent) {
+LabelWidget::LabelWidget(QWidget *parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The program on Linux: the window on Qt Widgets.
 #include <QApplication>
 
 #include "frmdemo.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "optionbutton.h"
+#include "optionbuttonwidget.h"
 
 #include <QButtonGroup>
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 QButtonGroup *groupOf(QWidget *container) {
@@ -19,17 +19,18 @@ QButtonGroup *groupOf(QWidget *container) {
 
 }  // namespace
 
-OptionButton::OptionButton(int16_t index, QWidget *parent) : QPushButton(parent), m_index(index) {
+OptionButtonWidget::OptionButtonWidget(int16_t index, QWidget *parent)
+    : QPushButton(parent), m_index(index) {
     Q_ASSERT(parent != nullptr);
     setCheckable(true);
     groupOf(parent)->addButton(this);
     connect(this, &QAbstractButton::clicked, this, [this] { emit Click(m_index); });
 }
 
-void OptionButton::setValue(bool value) {
+void OptionButtonWidget::setValue(bool value) {
     if (!value || isChecked()) return;
     setChecked(true);
     emit Click(m_index);
 }
 
-}  // namespace platform
+}  // namespace platform::qt
