@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
@@ -145,24 +146,14 @@ std::vector<int32_t> scalingThreads() {
     return counts;
 }
 
-// memcpy of a whole destination, its rows split over the threads OpenCV runs on (the count of
-// the row), the floor of what any pipeline writing that destination can do.
-Pipeline threadedCopy(const Image &from, const Image &to) {
-    const uint8_t *src = from.data();
-    uint8_t *dst = to.data();
-    const size_t rowBytes = size_t(to.stride());
-    const int rows = to.height();
-    return {"memcpy_threads", "memcpy of the destination, its rows split over the threads",
-            Role::Floor, [=] {
-                const int threads = cv::getNumThreads();
+// The floor of a scaling row: memcpy of the bytes the call writes, its rows split over the
+// threads OpenCV runs on (the count of the row). `copy(r0, r1)` copies rows [r0, r1).
+Pipeline threadedCopy(const std::string &label, int32_t rows,
+                      std::function<void(int32_t, int32_t)> copy) {
+    return {"memcpy_threads", label + ", rows split over the threads", Role::Floor, [=] {
                 cv::parallel_for_(
-                    cv::Range(0, rows),
-                    [&](const cv::Range &r) {
-                        std::memcpy(dst + rowBytes * size_t(r.start),
-                                    src + rowBytes * size_t(r.start),
-                                    rowBytes * size_t(r.end - r.start));
-                    },
-                    threads);
+                    cv::Range(0, rows), [&](const cv::Range &r) { copy(r.start, r.end); },
+                    cv::getNumThreads());
             }};
 }
 
@@ -200,7 +191,12 @@ std::vector<Group> makeScalingGroups(const Size &size) {
         std::vector<Pipeline> p = zemBrightness(*s);
         for (Pipeline &peer : opencvBrightness(*s))
             if (peer.name == "opencv_add") p.push_back(std::move(peer));
-        p.push_back(threadedCopy(s->src, s->dst));
+        const Image *src = &s->src, *dst = &s->dst;
+        const size_t rowBytes = size_t(dst->stride());
+        p.push_back(
+            threadedCopy("copy of the destination", dst->height(), [=](int32_t r0, int32_t r1) {
+                std::memcpy(dst->row(r0), src->row(r0), rowBytes * size_t(r1 - r0));
+            }));
         add(
             "brightness_pos", s, &s->dst, double(size.canvasWidth) * size.canvasHeight,
             [s] { std::fill_n(s->dst.data(), s->dst.bytes(), uint8_t(0x5A)); }, {}, std::move(p));
@@ -209,7 +205,16 @@ std::vector<Group> makeScalingGroups(const Size &size) {
         auto s = std::make_shared<BlendScene>(makeBlendScene(size, kAlpha, true));
         std::vector<Pipeline> p = zemBlend(*s);
         append(p, opencvBlend, *s);
-        p.push_back(threadedCopy(s->background, s->dst));
+        // What the blend writes: the box the sprite covers, not the whole canvas.
+        const Image *sprite = &s->sprite, *dst = &s->dst;
+        const Box b = s->box;
+        const int32_t sx = s->sx, sy = s->sy;
+        p.push_back(
+            threadedCopy("copy of the blended area", b.height(), [=](int32_t r0, int32_t r1) {
+                for (int32_t r = r0; r < r1; ++r)
+                    std::memcpy(dst->row(b.y0 + r) + b.x0, sprite->row(sy + r) + sx,
+                                4 * size_t(b.width()));
+            }));
         add(
             "blend_key", s, &s->dst, double(s->box.width()) * s->box.height(),
             [s] { s->dst.copyFrom(s->background); }, {}, std::move(p));
@@ -218,7 +223,16 @@ std::vector<Group> makeScalingGroups(const Size &size) {
         auto s = std::make_shared<RotateScene>(makeRotateScene(size, kDegrees, flags));
         std::vector<Pipeline> p = zemRotate(*s);
         append(p, opencvRotate, *s);
-        p.push_back(threadedCopy(s->background, s->dst));
+        // As the single-threaded floor: the source's rows into the box the rotation draws in.
+        const Image *src = &s->src, *dst = &s->dst;
+        const Box b = s->box;
+        const int32_t w = std::min(src->width(), b.width());
+        p.push_back(threadedCopy("copy of the source into the rotated area",
+                                 std::min(src->height(), b.height()), [=](int32_t r0, int32_t r1) {
+                                     for (int32_t r = r0; r < r1; ++r)
+                                         std::memcpy(dst->row(b.y0 + r) + b.x0, src->row(r),
+                                                     4 * size_t(w));
+                                 }));
         add(
             flags ? "rotate_smooth" : "rotate_nearest", s, &s->dst,
             double(s->src.width()) * s->src.height(), [s] { s->dst.copyFrom(s->background); },

@@ -108,7 +108,7 @@ std::vector<Pipeline> memcpyFloor(BrightnessScene &s) {
     uint8_t *dst = s.dst.data();
     const uint8_t *src = s.src.data();
     const size_t bytes = s.dst.bytes();
-    return {{"memcpy", "memcpy of the destination's bytes", Role::Floor,
+    return {{"memcpy", "copy of the destination (memcpy)", Role::Floor,
              [=] { std::memcpy(dst, src, bytes); }}};
 }
 
@@ -116,9 +116,8 @@ std::vector<Pipeline> memcpyFloor(BlendScene &s) {
     const Image *sprite = &s.sprite, *dst = &s.dst;
     const Box b = s.box;
     const int32_t sx = s.sx, sy = s.sy;
-    return {{"memcpy_rows",
-             "memcpy of the covered sprite rows onto the canvas (data movement only)", Role::Floor,
-             [=] {
+    return {{"memcpy_rows", "copy of the blended area (memcpy of the sprite rows it covers)",
+             Role::Floor, [=] {
                  for (int32_t r = 0; r < b.height(); ++r)
                      std::memcpy(dst->row(b.y0 + r) + b.x0, sprite->row(sy + r) + sx,
                                  4 * size_t(b.width()));
@@ -138,9 +137,8 @@ std::vector<Pipeline> memcpyFloor(RotateScene &s) {
     const Image *src = &s.src, *dst = &s.dst;
     const Box b = s.box;
     const int32_t w = std::min(src->width(), b.width()), h = std::min(src->height(), b.height());
-    return {{"memcpy_rows",
-             "memcpy of the source rows into the destination box (data movement only)", Role::Floor,
-             [=] {
+    return {{"memcpy_rows", "copy of the source into the rotated area (memcpy of its rows)",
+             Role::Floor, [=] {
                  for (int32_t r = 0; r < h; ++r)
                      std::memcpy(dst->row(b.y0 + r) + b.x0, src->row(r), 4 * size_t(w));
              }}};
