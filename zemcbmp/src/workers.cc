@@ -14,11 +14,8 @@
 //   (workers, jobs, lock) without touching it and starts a fresh pool on its next large call.
 // - Unloading (dlclose) and exit: the pool's destructor stops and joins every worker, so no
 //   thread runs the library's code after it is gone. glibc drops the fork handlers of an
-//   unloaded library.
+//   unloaded library. On Windows the workers keep the DLL loaded instead (workers_win32.cc).
 #include "workers.h"
-
-#include <pthread.h>
-#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "workers_os.h"
 #include "zemcbmp.h"
 
 namespace zem::workers {
@@ -37,18 +35,8 @@ namespace {
 std::atomic<int32_t> g_requested{1};
 std::atomic<uint64_t> g_minimumWork{0};
 
-int32_t coreCount() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return n;
-    }
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? int32_t(n) : 1;
-}
-
 int32_t resolve(int32_t requested) {
-    const int32_t n = requested == 0 ? coreCount() : requested;
+    const int32_t n = requested == 0 ? os::usableCores() : requested;
     return n < kMaxThreads ? n : kMaxThreads;
 }
 
@@ -97,11 +85,12 @@ class Pool {
 public:
     Pool() : m_state(new State) {
         static std::once_flag registered;
-        std::call_once(registered, [] { pthread_atfork(&prepareFork, &parentFork, &childFork); });
+        std::call_once(registered, [] { os::atFork(&prepareFork, &parentFork, &childFork); });
     }
     Pool(const Pool &) = delete;
     Pool &operator=(const Pool &) = delete;
     ~Pool() {
+        if (os::exiting()) return;  // the workers are gone, their state is left as it is
         g_poolMade.store(false, std::memory_order_release);
         trim(0);
         delete m_state;
@@ -135,7 +124,10 @@ public:
             }
         }
         s.wake.notify_all();
-        for (auto &w : leaving) w->thread.join();
+        for (auto &w : leaving) {
+            w->thread.join();
+            os::releaseLibrary();
+        }
     }
 
 private:
@@ -149,8 +141,9 @@ private:
             } catch (const std::system_error &) {
                 return;
             }
+            os::holdLibrary();
             // Named from here, so that the name is there as soon as the thread is.
-            pthread_setname_np(w->thread.native_handle(), kWorkerName);
+            os::nameThread(w->thread, kWorkerName);
             s.workers.push_back(std::move(w));
         }
     }
