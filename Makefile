@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # re-runs CMake itself whenever a CMakeLists.txt changed.
 DEV_TREE := build/dev/build.ninja
 
-.PHONY: help deps build run test test-arm64 bench screenshot deb clean
+.PHONY: help deps build run test test-arm64 test-windows windows bench screenshot deb clean
 .DEFAULT_GOAL := help
 
 help: ## list the targets
@@ -33,6 +33,13 @@ test: deps ## build and run every test stage headless, then print a summary
 
 test-arm64: ## cross-build the library for arm64, run its tests under qemu on NEON and SVE CPUs
 	@scripts/test-arm64 -j $(JOBS)
+
+test-windows: ## cross-build the library for Windows, run its tests under Wine
+	@scripts/test-windows -j $(JOBS)
+
+windows: ## build the Windows downloads (the SDK zip) in build/windows
+	@scripts/install-deps --windows
+	scripts/package-windows -j $(JOBS)
 
 bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 	@scripts/install-deps --bench

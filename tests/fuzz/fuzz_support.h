@@ -33,9 +33,9 @@ public:
     uint32_t below(uint32_t n) { return n <= 256 ? byte() % n : u16() % n; }
 
     // Coordinates: mostly near the images, sometimes at the ends of the int32 range.
-    int32_t coordinate(int32_t near) {
+    int32_t coordinate(int32_t reach) {
         const uint8_t mode = byte();
-        const int32_t small = int32_t(below(2 * uint32_t(near) + 1)) - near;
+        const int32_t small = int32_t(below(2 * uint32_t(reach) + 1)) - reach;
         switch (mode % 8) {
             case 0:
                 return std::numeric_limits<int32_t>::min() + int32_t(below(64));

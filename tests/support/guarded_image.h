@@ -5,8 +5,12 @@
 // there).
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -23,7 +27,7 @@ public:
 
     // stridePad extra bytes after each row; the last row ends exactly at the rear guard page.
     GuardedImage(int32_t width, int32_t height, int32_t stridePad = 0) {
-        m_page = size_t(sysconf(_SC_PAGESIZE));
+        m_page = pageSize();
         m_image.width = width;
         m_image.height = height;
         m_image.stride = 4 * width + stridePad;
@@ -31,18 +35,16 @@ public:
             (width == 0 || height == 0) ? 0 : size_t(height - 1) * m_image.stride + 4 * width;
         const size_t body = (span + m_page - 1) / m_page * m_page;
         m_mapped = body + 2 * m_page;
-        void *base = mmap(nullptr, m_mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
-        m_base = static_cast<uint8_t *>(base);
-        if (body != 0 && mprotect(m_base + m_page, body, PROT_READ | PROT_WRITE) != 0)
-            throw std::runtime_error("mprotect failed");
+        m_base = static_cast<uint8_t *>(reserve(m_mapped));
+        if (body != 0 && !open(m_base + m_page, body))
+            throw std::runtime_error("making the pixel pages accessible failed");
         // Align the end of the span with the rear guard page.
         m_image.pixels = m_base + m_page + (body - span);
         if (span != 0) std::memset(m_image.pixels, kPadding, span);
     }
     GuardedImage(const GuardedImage &) = delete;
     GuardedImage &operator=(const GuardedImage &) = delete;
-    ~GuardedImage() { munmap(m_base, m_mapped); }
+    ~GuardedImage() { release(m_base, m_mapped); }
 
     const ZemImage &image() const { return m_image; }
     const ZemImage *view() const { return &m_image; }
@@ -70,6 +72,35 @@ public:
     }
 
 private:
+    // Inaccessible pages, and making part of them readable and writable.
+#if defined(_WIN32)
+    static size_t pageSize() {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        return info.dwPageSize;
+    }
+    static void *reserve(size_t bytes) {
+        void *base = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+        if (base == nullptr) throw std::runtime_error("VirtualAlloc failed");
+        return base;
+    }
+    static bool open(void *at, size_t bytes) {
+        return VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+    }
+    static void release(void *base, size_t) { VirtualFree(base, 0, MEM_RELEASE); }
+#else
+    static size_t pageSize() { return size_t(sysconf(_SC_PAGESIZE)); }
+    static void *reserve(size_t bytes) {
+        void *base = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
+        return base;
+    }
+    static bool open(void *at, size_t bytes) {
+        return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0;
+    }
+    static void release(void *base, size_t bytes) { munmap(base, bytes); }
+#endif
+
     ZemImage m_image{};
     uint8_t *m_base = nullptr;
     size_t m_mapped = 0;

@@ -12,10 +12,15 @@
 int main(void) {
     const char *first = zem_kernel_name();
     /* Ask for the opposite of what runs: only SIMD off, or nothing off. */
-    if (strcmp(first, "SCALAR") == 0)
+    const int scalar = strcmp(first, "SCALAR") == 0;
+#if defined(_WIN32)
+    _putenv_s("ZEMCBMP_DISABLE", scalar ? "" : "simd"); /* "" removes it */
+#else
+    if (scalar)
         unsetenv("ZEMCBMP_DISABLE");
     else
         setenv("ZEMCBMP_DISABLE", "simd", 1);
+#endif
     const char *second = zem_kernel_name();
     printf("%s %s\n", first, strcmp(first, second) == 0 ? "kept" : "changed");
     return 0;

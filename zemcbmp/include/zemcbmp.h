@@ -34,7 +34,9 @@
 
 #include <stdint.h>
 
-#if defined(ZEMCBMP_BUILDING)
+#if defined(_WIN32)
+#define ZEM_API /* ZemCBmp.dll exports these through its .def file */
+#elif defined(ZEMCBMP_BUILDING)
 #define ZEM_API __attribute__((visibility("default")))
 #else
 #define ZEM_API
@@ -158,8 +160,9 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
 /*
  * Threads for large calls (since 1.1). n is the number of threads a call may use, the calling
  * thread included: 1 (the default) runs every call on the calling thread and starts no thread,
- * 0 means one thread per CPU this process may run on (sched_getaffinity, read at each call),
- * counts above 256 act as 256. A negative n returns ZEM_E_ARGUMENT and changes nothing;
+ * 0 means one thread per CPU this process may run on (read at each call: sched_getaffinity on
+ * Linux; on Windows the process affinity mask, or every active processor when the process
+ * spans several processor groups), counts above 256 act as 256. A negative n returns ZEM_E_ARGUMENT and changes nothing;
  * otherwise returns ZEM_OK.
  *   - Each call reads the count once, when it starts: a change affects calls that start after
  *     it, never one in progress. Any thread may change it at any time.
@@ -176,6 +179,10 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
  *     callers, and a call whose workers are all busy completes on its own thread.
  *   - After fork() the child starts fresh workers when it needs them; unloading the library
  *     (dlclose) or exiting stops them. Do not unload or exit while a call is running.
+ *   - On Windows a DLL cannot wait for its threads while it is being unloaded, so each worker
+ *     keeps ZemCBmp.dll loaded: FreeLibrary with workers alive returns at once and leaves the
+ *     DLL in memory, its workers asleep, until the process ends. Call zem_set_threads(1) first
+ *     to stop them; FreeLibrary then unloads the DLL.
  */
 ZEM_API int32_t zem_set_threads(int32_t n) ZEM_NOEXCEPT;
 
@@ -184,12 +191,37 @@ ZEM_API int32_t zem_set_threads(int32_t n) ZEM_NOEXCEPT;
 ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
 
 /*
- * Handle entry points. Device contexts and bitmaps are handles of the zemgfx table (zemgfx.h),
- * resolved for the duration of the call: the library holds a lease on each bitmap it reads or
- * writes and releases it before returning. 0, stale (destroyed), made-up and wrong-kind
- * handles return ZEM_E_HANDLE before anything is written. The pixels always come from the
- * bitmap arguments; a source DC (and both DCs of ZemBrightness) must be a live DC, with or
- * without a bitmap selected. Otherwise each returns what the buffer function returns.
+ * Handle entry points. On Linux, device contexts and bitmaps are handles of the zemgfx table
+ * (zemgfx.h), resolved for the duration of the call: the library holds a lease on each bitmap
+ * it reads or writes and releases it before returning. 0, stale (destroyed), made-up and
+ * wrong-kind handles return ZEM_E_HANDLE before anything is written. The pixels always come
+ * from the bitmap arguments; a source DC (and both DCs of ZemBrightness) must be a live DC,
+ * with or without a bitmap selected. Otherwise each returns what the buffer function returns.
+ *
+ * On Windows they are GDI's HDC and HBITMAP, passed as (uint32_t)(uintptr_t)handle: GDI
+ * handles have 32 significant bits, and the library sign-extends the value back, as Windows
+ * does for handles shared between 32- and 64-bit processes. The rules above hold with GDI's
+ * objects: a DC is a live device or memory DC (GetObjectType OBJ_DC or OBJ_MEMDC), a
+ * destination DC of ZemBlendIn and ZemRotate is a memory DC with a bitmap of the program's
+ * selected (not the placeholder a new memory DC holds), found with GetCurrentObject, and each
+ * bitmap is read with GetObject:
+ *   - A 32-bit DIB section (BI_RGB, or BI_BITFIELDS with masks 0xFF0000, 0xFF00, 0xFF) is
+ *     worked on in its own memory, after GdiFlush; the fourth byte is carried as above. A
+ *     top-down section is used in place; a bottom-up one through a copy of its rows in
+ *     top-down order, written back into the section. GetObject does not tell the row order
+ *     (it reports a positive height for top-down sections too), so the library compares one
+ *     row of its memory with the row GDI reads (GetDIBits); a destination whose rows read the
+ *     same in either order has one byte of its first row changed and put back during the call
+ *     to tell them apart.
+ *   - Any other bitmap (a device-dependent bitmap, for example from CreateCompatibleBitmap, or
+ *     a DIB section of 1, 4, 8, 16 or 24 bits) is read with GetDIBits into a temporary 32-bit
+ *     image; a destination is written back with SetDIBits, which rounds to the bitmap's
+ *     colours (exact for 24 bits, nearest palette colour for palettised ones). ZEM_E_NO_MEMORY
+ *     when the temporary image cannot be had; ZEM_E_HANDLE when GDI refuses to read or write.
+ * GetDIBits and SetDIBits are used on bitmaps that may be selected into a DC (the destination
+ * always is); Windows' documentation asks that a device-dependent bitmap not be, so programs
+ * that want to stay within it pass DIB sections. No other thread may draw on the bitmaps
+ * during a call.
  */
 
 /* zem_brightness from src_bitmap into dst_bitmap; the two may be the same bitmap (in place).
