@@ -5,6 +5,7 @@
 #include "rotate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "image.h"
@@ -22,6 +23,35 @@ constexpr double kOne = 4294967296.0;  // 1.0 in 32.32
 constexpr int64_t kOneFixed = int64_t(1) << kFixedShift;
 constexpr int64_t kHalf = kOneFixed / 2;
 constexpr int64_t kWeightHalf = int64_t(1) << (kWeightShift - 1);
+
+// Smooth runs of boxes wider than kTileWidth are drawn in tiles of kTileRows rows and
+// kTileWidth columns where the kernels gather from a source larger than the caches, so that the
+// pixels one row of a tile reads are still in L1 when the next row reads them (docs/rotation.md,
+// "Tiles").
+constexpr int32_t kTileWidth = 512;
+constexpr int32_t kTileRows = 8;
+std::atomic<int32_t> g_tileWidth{0};  // a test's tile width; 0: the kernels' choice, < 0: none
+
+// The tile width of a smooth call, 0 for whole rows.
+int32_t smoothTileWidth(const Kernels &kernels, const Source &source) {
+    const int32_t forced = g_tileWidth.load(std::memory_order_relaxed);
+    if (forced != 0) return forced < 0 ? 0 : forced;
+    return kernels.smoothTiles && !sourceInCache(source) ? kTileWidth : 0;
+}
+
+// Pixels [offset, offset + count) of a run as a run of their own: the same coordinates, so the
+// same bytes, and the part of its interior they hold.
+Run piece(const Run &run, int32_t offset, int32_t count) {
+    Run p{run.dst + 4 * ptrdiff_t(offset), count,  run.u + offset * run.du,
+          run.v + offset * run.dv,         run.du, run.dv};
+    const int32_t begin = std::max(run.interiorBegin - offset, 0);
+    const int32_t end = std::min(run.interiorEnd - offset, count);
+    if (begin < end) {
+        p.interiorBegin = begin;
+        p.interiorEnd = end;
+    }
+    return p;
+}
 
 // Pixels of the bounding box a thread must have before a call splits (docs/threads.md).
 constexpr uint64_t kMinPixelsPerThread = 65000;
@@ -149,9 +179,10 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     const int64_t vLow = smooth ? -kOneFixed : 0, vHigh = int64_t(src->height) * kOneFixed - 1;
     const int64_t bias = smooth ? kWeightHalf - kHalf : 0;
     const double dx = x0 + 0.5 - double(cx);
-    // Rows are independent: each starts from its own coordinates, so bands of rows give the
-    // same bytes on any number of threads.
-    auto drawRow = [&](int32_t y) {
+    // Rows are independent: each starts from its own coordinates, so bands of rows (and tiles)
+    // give the same bytes on any number of threads.
+    // The run of row y, starting `first` pixels into the box; false when the row draws nothing.
+    auto rowRun = [&](int32_t y, Run &run, int64_t &first) {
         // Coordinates of the box's first pixel in this row, in double (exact inputs, |terms| <
         // 2^30), rounded once to 32.32; the kernels step from there in exact integers.
         const double dy = y + 0.5 - double(cy);
@@ -160,33 +191,66 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         int64_t lo = 0, hi = x1 - x0;
         narrowRun(u, du, uLow, uHigh, lo, hi);
         narrowRun(v, dv, vLow, vHigh, lo, hi);
-        if (lo >= hi) return;
-        Run run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
-                int32_t(hi - lo),
-                u + lo * du,
-                v + lo * dv,
-                du,
-                dv};
+        if (lo >= hi) return false;
+        run = Run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
+                  int32_t(hi - lo),
+                  u + lo * du,
+                  v + lo * dv,
+                  du,
+                  dv};
+        first = lo;
         if (smooth) {
             // The part of the run with all four neighbours inside: floor(u) <= w − 2, etc.
-            int64_t first = 0, end = run.count;
-            narrowRun(run.u, du, 0, uHigh - kOneFixed, first, end);
-            narrowRun(run.v, dv, 0, vHigh - kOneFixed, first, end);
-            if (first < end) {
-                run.interiorBegin = int32_t(first);
+            int64_t begin = 0, end = run.count;
+            narrowRun(run.u, du, 0, uHigh - kOneFixed, begin, end);
+            narrowRun(run.v, dv, 0, vHigh - kOneFixed, begin, end);
+            if (begin < end) {
+                run.interiorBegin = int32_t(begin);
                 run.interiorEnd = int32_t(end);
             }
         }
-        (smooth ? kernels.smooth : kernels.nearest)(source, run);
+        return true;
+    };
+    const RowKernel kernel = smooth ? kernels.smooth : kernels.nearest;
+    const int32_t boxWidth = x1 - x0;
+    const int32_t tileWidth = smooth ? smoothTileWidth(kernels, source) : 0;
+    auto drawBand = [&](int32_t begin, int32_t end) {
+        Run run;
+        int64_t first;
+        if (tileWidth == 0 || boxWidth <= tileWidth) {
+            for (int32_t y = begin; y < end; ++y)
+                if (rowRun(y, run, first)) kernel(source, run);
+            return;
+        }
+        // Tiles of kTileRows rows: each row's run is found once, then drawn in pieces of at most
+        // tileWidth pixels, strip by strip (docs/rotation.md, "Tiles").
+        Run runs[kTileRows];
+        int64_t firsts[kTileRows];
+        for (int32_t top = begin; top < end; top += kTileRows) {
+            const int32_t rows = std::min(kTileRows, end - top);
+            for (int32_t j = 0; j < rows; ++j)
+                if (!rowRun(top + j, runs[j], firsts[j])) runs[j].count = 0, firsts[j] = 0;
+            for (int32_t left = 0; left < boxWidth; left += tileWidth) {
+                for (int32_t j = 0; j < rows; ++j) {
+                    const int64_t a = std::max<int64_t>(left, firsts[j]);
+                    const int64_t b =
+                        std::min<int64_t>(int64_t(left) + tileWidth, firsts[j] + runs[j].count);
+                    if (a < b)
+                        kernel(source, piece(runs[j], int32_t(a - firsts[j]), int32_t(b - a)));
+                }
+            }
+        }
     };
     const int32_t threads =
         zem::workers::threadsFor(uint64_t(x1 - x0) * uint64_t(y1 - y0),
                                  smooth ? kMinSmoothPixelsPerThread : kMinPixelsPerThread);
     zem::workers::forBands(threads, y1 - y0, 1, [&](int64_t begin, int64_t end) {
-        for (int64_t y = y0 + begin; y < y0 + end; ++y) drawRow(int32_t(y));
+        drawBand(int32_t(y0 + begin), int32_t(y0 + end));
     });
     return ZEM_OK;
 }
+
+void overrideTileWidth(int32_t pixels) { g_tileWidth.store(pixels, std::memory_order_relaxed); }
 
 }  // namespace zem::rotate
 

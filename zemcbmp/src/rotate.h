@@ -72,6 +72,9 @@ using RowKernel = void (*)(const Source &src, const Run &run);
 struct Kernels {
     RowKernel nearest;
     RowKernel smooth;
+    // The smooth kernel gathers from sources larger than the caches, which measured faster
+    // when wide boxes are drawn in tiles (docs/rotation.md, "Tiles").
+    bool smoothTiles = false;
 };
 
 // Reference kernels: the definition of every byte the fast kernels write.
@@ -86,6 +89,11 @@ Kernels dispatched_kernels();
 // Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high, exactly
 // (0 <= lo <= hi < 2^31, |start|, |low|, |high| < 2^62, |step| <= 2^32).
 void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi);
+
+// For tests: smooth rotation tiles every box wider than `pixels` columns, whatever the kernels
+// (0 restores the kernels' choice; a negative value draws whole rows). The bytes are the same
+// either way.
+void overrideTileWidth(int32_t pixels);
 
 // zem_rotate drawing its runs with the given kernels (tests run it with the reference).
 int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,

@@ -462,6 +462,15 @@ void smoothRowOnAvx3(const Source &src, const Run &run) {
 Kernels dispatched_kernels() {
     Kernels kernels{ZEM_DISPATCH(RotateNearestRow, &rotate_nearest_row_ref),
                     ZEM_DISPATCH(RotateSmoothRow, &rotate_smooth_row_ref)};
+    // Tiles where the smooth kernel reads large sources with hardware gathers: measured on
+    // AVX2; AVX3's 16-lane gathers read the same pairs through the same 32 KiB L1 (not measured
+    // there). The other targets' reads measured no faster in tiles (SSE4) or were not measured.
+#if HWY_TARGETS & HWY_AVX2
+    kernels.smoothTiles |= kernels.smooth == &N_AVX2::RotateSmoothRow;
+#endif
+#if HWY_TARGETS & HWY_AVX3
+    kernels.smoothTiles |= kernels.smooth == &N_AVX3::RotateSmoothRow;
+#endif
 #if (HWY_TARGETS & HWY_AVX3) && (HWY_TARGETS & HWY_AVX2)
     // Tests of the generic paths hold AVX3's own kernel to the reference for every source.
     if (kernels.smooth == &N_AVX3::RotateSmoothRow && !zem::genericPathsOnly())

@@ -104,6 +104,47 @@ TEST_P(EachTarget, SmoothRotationMatchesReferenceOnSmallAndLargeSources) {
     }
 }
 
+// Smooth rotation draws wide boxes in tiles, each row's run cut into pieces at the tile's
+// columns. Every piece width, down to single pixels and widths around a vector, must give the
+// bytes of whole rows drawn by the reference.
+TEST_P(EachTarget, TiledSmoothRotationMatchesWholeRows) {
+    struct TileCase {
+        const char *name;
+        int32_t width;  // 0: the library's own
+    };
+    const TileCase cases[] = {{"single pixels", 1},  {"below a vector", 7}, {"one AVX2 vector", 8},
+                              {"above a vector", 9}, {"odd", 63},           {"own", 0}};
+    struct Restore {
+        ~Restore() { zem::rotate::overrideTileWidth(0); }
+    } restore;
+    std::mt19937 rng(20);
+    GuardedImage src(600, 200, 3);
+    src.fillRandom(rng);
+    zemtest::sprinkleKey(src, zemtest::kMagenta, rng);
+    for (const TileCase &tile : cases) {
+        for (const double degrees : {30.0, -100.5}) {
+            for (const int32_t flags : {ZEM_ROTATE_SMOOTH, ZEM_ROTATE_SMOOTH | ZEM_ROTATE_MASK}) {
+                SCOPED_TRACE(::testing::Message()
+                             << tile.name << " tiles, " << degrees << " degrees, flags " << flags);
+                GuardedImage fast(1100, 300, 1), ref(1100, 300, 1);
+                fast.fillRandom(rng);
+                zemtest::copyPixels(ref, fast);
+                zem::rotate::overrideTileWidth(-1);
+                ASSERT_EQ(zem::rotate::rotate(zem::rotate::kReferenceKernels, ref.view(), 560, 150,
+                                              src.view(), zemtest::kMagenta, degrees, flags),
+                          ZEM_OK);
+                zem::rotate::overrideTileWidth(tile.width);
+                ASSERT_EQ(zem_rotate(fast.view(), 560, 150, src.view(), zemtest::kMagenta, degrees,
+                                     flags),
+                          ZEM_OK);
+                for (int32_t y = 0; y < 300; ++y)
+                    ASSERT_EQ(std::memcmp(fast.row(y), ref.row(y), 4 * 1100), 0) << "row " << y;
+                ASSERT_TRUE(fast.paddingIntact());
+            }
+        }
+    }
+}
+
 ZEM_INSTANTIATE_FOR_EACH_TARGET(EachTarget);
 
 }  // namespace
