@@ -2,18 +2,19 @@
 // Threads: the count's rules, when workers start and stop, every effect giving the same bytes
 // at 1, 2, 3 and 7 threads on images that split unevenly (guard pages around every image),
 // concurrent callers while the count changes, fork() and unloading the shared library.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sched.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -23,6 +24,7 @@
 
 #include "guarded_image.h"
 #include "model.h"
+#include "thread_census.h"
 #include "workers.h"
 #include "zemcbmp.h"
 
@@ -32,17 +34,7 @@ using zemtest::GuardedImage;
 
 constexpr int32_t kCounts[] = {1, 2, 3, 7};
 
-// The library's workers now running in this process, by the name they give themselves (a
-// sanitizer's own threads do not count).
-int workers() {
-    int n = 0;
-    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "zemcbmp-worker") ++n;
-    }
-    return n;
-}
+int workers() { return zemtest::workerThreads(); }
 
 // The workers once their number has settled at `expected`, or after two seconds. A joined
 // thread leaves /proc/self/task a moment after pthread_join returns (the kernel reaps it after
@@ -67,9 +59,8 @@ protected:
 };
 
 TEST_F(Threads, CountFollowsTheRulesOfZemSetThreads) {
-    cpu_set_t set;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof set, &set));
-    const int32_t cpus = CPU_COUNT(&set);
+    const int32_t cpus = zemtest::usableCpus();
+    ASSERT_GT(cpus, 0);
     struct Case {
         const char *name;
         int32_t n;
@@ -422,6 +413,7 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+#if !defined(_WIN32)
 // A child forked while workers exist has none of them; its large calls must still complete
 // with the same bytes, on workers of its own.
 TEST_F(ThreadsSplitTinyImages, ForkedChildCallsComplete) {
@@ -483,5 +475,45 @@ TEST_F(Threads, UnloadingTheLibraryStopsItsWorkers) {
         EXPECT_EQ(0, workersSettledAt(0));
     }
 }
+
+#else
+
+// FreeLibrary with workers asleep returns at once (joining them under the loader lock would
+// hang) and leaves the DLL loaded, its workers alive; once a zem_set_threads(1) has stopped
+// them, FreeLibrary unloads it. A second load starts afresh.
+TEST_F(Threads, FreeLibraryLeavesTheDllLoadedUntilItsWorkersStop) {
+    using SetThreads = int32_t (*)(int32_t);
+    using Brightness = int32_t (*)(const ZemImage *, const ZemImage *, int32_t);
+    GuardedImage large(1600, 1200);
+    auto load = [] {
+        return LoadLibraryExW(L"ZemCBmp.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+    };
+    auto function = [](HMODULE library, const char *name) {
+        return reinterpret_cast<void *>(GetProcAddress(library, name));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("load " + std::to_string(round + 1));
+        HMODULE library = load();
+        ASSERT_NE(nullptr, library) << GetLastError();
+        auto setThreads = reinterpret_cast<SetThreads>(function(library, "zem_set_threads"));
+        auto brightness = reinterpret_cast<Brightness>(function(library, "zem_brightness"));
+        ASSERT_TRUE(setThreads && brightness);
+        ASSERT_EQ(ZEM_OK, setThreads(4));
+        ASSERT_EQ(ZEM_OK, brightness(large.view(), large.view(), 3));
+        EXPECT_EQ(3, workers());
+        ASSERT_TRUE(FreeLibrary(library));
+        EXPECT_EQ(library, GetModuleHandleW(L"ZemCBmp.dll")) << "unloaded under its workers";
+        EXPECT_EQ(3, workers());
+
+        // The program takes it back to stop the workers, then lets it go.
+        ASSERT_EQ(library, load());
+        ASSERT_EQ(ZEM_OK, setThreads(1));
+        EXPECT_EQ(0, workersSettledAt(0));
+        ASSERT_TRUE(FreeLibrary(library));
+        EXPECT_EQ(nullptr, GetModuleHandleW(L"ZemCBmp.dll")) << "still loaded";
+    }
+}
+
+#endif
 
 }  // namespace
