@@ -205,21 +205,20 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
  * destination DC of ZemBlendIn and ZemRotate is a memory DC with a bitmap of the program's
  * selected (not the placeholder a new memory DC holds), found with GetCurrentObject, and each
  * bitmap is read with GetObject:
- *   - A 32-bit DIB section (BI_RGB, or BI_BITFIELDS with masks 0xFF0000, 0xFF00, 0xFF) is
- *     worked on in its own memory, after GdiFlush; the fourth byte is carried as above. A
- *     top-down section is used in place; a bottom-up one through a copy of its rows in
- *     top-down order, written back into the section. GetObject does not tell the row order
- *     (it reports a positive height for top-down sections too), so the library compares one
- *     row of its memory with the row GDI reads (GetDIBits); a destination whose rows read the
- *     same in either order has one byte of its first row changed and put back during the call
- *     to tell them apart.
+ *   - A 32-bit DIB section (BI_RGB, or BI_BITFIELDS with masks 0xFF0000, 0xFF00, 0xFF),
+ *     top-down or bottom-up, is used in place, after GdiFlush; the fourth byte is carried as
+ *     above. Only a bottom-up source of ZemRotate is read through a top-down copy. GetObject
+ *     does not tell the row order (it reports a positive height for top-down sections too),
+ *     so the library compares one row of the memory with the row GDI reads (GetDIBits); a
+ *     destination whose rows read the same in either order has one byte of its first row
+ *     changed and put back during the call to tell them apart.
  *   - Any other bitmap (a device-dependent bitmap, for example from CreateCompatibleBitmap, or
  *     a DIB section of 1, 4, 8, 16 or 24 bits) is read with GetDIBits into a temporary 32-bit
  *     image; a destination is written back with SetDIBits, which rounds to the bitmap's
  *     colours (exact for 24 bits, nearest palette colour for palettised ones). ZEM_E_NO_MEMORY
  *     when the temporary image cannot be had; ZEM_E_HANDLE when GDI refuses to read or write.
  * GetDIBits and SetDIBits are used on bitmaps that may be selected into a DC (the destination
- * always is); Windows' documentation asks that a device-dependent bitmap not be, so programs
+ * of ZemBlendIn and ZemRotate always is); Windows' documentation asks that a device-dependent bitmap not be, so programs
  * that want to stay within it pass DIB sections. No other thread may draw on the bitmaps
  * during a call.
  */

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dispatch.h"
+#include "effects.h"
 #include "image.h"
 #include "temp_image.h"
 #include "workers.h"
@@ -18,8 +19,13 @@ constexpr uint64_t kMinPixelsPerThread = 130000;
 
 int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
                      uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
-    if (const int32_t status = zem::check(dst); status != ZEM_OK) return status;
-    if (const int32_t status = zem::check(src); status != ZEM_OK) return status;
+    return zem::blendIn(dst, x, y, src, mask_colour, alpha, use_mask, zem::Rows::TopDown);
+}
+
+int32_t zem::blendIn(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
+                     uint32_t mask_colour, uint8_t alpha, int32_t use_mask, Rows rows) noexcept {
+    if (const int32_t status = zem::check(dst, rows); status != ZEM_OK) return status;
+    if (const int32_t status = zem::check(src, rows); status != ZEM_OK) return status;
     if (alpha == 0) return ZEM_OK;  // every pixel keeps its value
 
     // The part of dst the source covers, [x0, x1) × [y0, y1). 64-bit: x + width cannot

@@ -2,6 +2,7 @@
 // zem_brightness: validation, overlap handling and the walk over rows, split into bands of
 // rows (or of one gapless row) for worker threads on large images.
 #include "dispatch.h"
+#include "effects.h"
 #include "image.h"
 #include "temp_image.h"
 #include "workers.h"
@@ -23,8 +24,13 @@ constexpr int64_t kPixelsPerLine = 16;
 }  // namespace
 
 int32_t zem_brightness(const ZemImage *dst, const ZemImage *src, int32_t level) noexcept {
-    if (const int32_t status = zem::check(dst); status != ZEM_OK) return status;
-    if (const int32_t status = zem::check(src); status != ZEM_OK) return status;
+    return zem::brightness(dst, src, level, zem::Rows::TopDown);
+}
+
+int32_t zem::brightness(const ZemImage *dst, const ZemImage *src, int32_t level,
+                        Rows rows) noexcept {
+    if (const int32_t status = zem::check(dst, rows); status != ZEM_OK) return status;
+    if (const int32_t status = zem::check(src, rows); status != ZEM_OK) return status;
     if (dst->width != src->width || dst->height != src->height) return ZEM_E_MISMATCH;
     if (dst->width == 0 || dst->height == 0) return ZEM_OK;
 

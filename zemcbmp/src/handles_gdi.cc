@@ -2,11 +2,11 @@
 // The handle entry points on Windows: device contexts and bitmaps of GDI, resolved into images
 // for the duration of one call, then the buffer interface on them.
 //
-// - A 32-bit DIB section (BI_RGB, or BI_BITFIELDS with the masks of B, G, R, X bytes) is worked
-//   on in its own memory once GdiFlush has finished GDI's pending drawing: in place when
-//   top-down, through a copy of its rows in top-down order when bottom-up. GetObject reports a
-//   positive height for top-down sections too, so the row order is read from GDI itself
-//   (rowOrder()).
+// - A 32-bit DIB section (BI_RGB, or BI_BITFIELDS with the masks of B, G, R, X bytes) is used
+//   in place once GdiFlush has finished GDI's pending drawing; a bottom-up one as an image with
+//   a negative stride (image.h), except as the source of a rotation, whose kernels gather from
+//   top-down sources: that one is copied. GetObject reports a positive height for top-down
+//   sections too, so the row order is read from GDI itself (rowOrder()).
 // - Any other bitmap (device-dependent, or a DIB of another depth or format) is read through
 //   GetDIBits into a temporary top-down 32-bit image and, as a destination, written back with
 //   SetDIBits.
@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effects.h"
+#include "rotate.h"
 #include "zemcbmp.h"
 
 namespace {
@@ -74,8 +76,9 @@ public:
     ~Surface() { std::free(m_copy); }
 
     // ZEM_OK, ZEM_E_HANDLE (not a bitmap, or GDI refused it) or ZEM_E_NO_MEMORY. `dc` is a live
-    // DC, used for GDI's colour conversions; `writable` allows a probe of the row order.
-    int32_t open(HDC dc, HGDIOBJ bitmap, bool writable) {
+    // DC, used for GDI's colour conversions; `writable` allows a probe of the row order;
+    // `rows` says whether a bottom-up section may be used in place.
+    int32_t open(HDC dc, HGDIOBJ bitmap, bool writable, zem::Rows rows) {
         if (bitmap == nullptr || GetObjectType(bitmap) != OBJ_BITMAP) return ZEM_E_HANDLE;
         m_dc = dc;
         m_bitmap = static_cast<HBITMAP>(bitmap);
@@ -88,6 +91,11 @@ public:
             const int order = rowOrder(bits, bm.bmWidth, bm.bmHeight, bm.bmWidthBytes, writable);
             if (order == kTopDown) {
                 m_image = ZemImage{bits, bm.bmWidth, bm.bmHeight, bm.bmWidthBytes};
+                return ZEM_OK;
+            }
+            if (order == kBottomUp && rows == zem::Rows::Either) {
+                m_image = ZemImage{bits + ptrdiff_t(bm.bmHeight - 1) * bm.bmWidthBytes, bm.bmWidth,
+                                   bm.bmHeight, -bm.bmWidthBytes};
                 return ZEM_OK;
             }
             if (order == kBottomUp)
@@ -217,16 +225,21 @@ HDC asDc(uint32_t dc) { return static_cast<HDC>(toHandle(dc)); }
 
 }  // namespace
 
+using zem::Rows;
+
 int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uint32_t src_bitmap,
                       int32_t reserved1, int32_t level, int32_t reserved2) noexcept {
     if (reserved1 != 0 || reserved2 != 0) return ZEM_E_ARGUMENT;
     if (!isDc(dst_dc) || !isDc(src_dc)) return ZEM_E_HANDLE;
     if (GetObjectType(toHandle(dst_bitmap)) != OBJ_BITMAP) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false); s != ZEM_OK)
+    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false, Rows::Either);
+        s != ZEM_OK)
         return s;
-    if (const int32_t s = dst.open(asDc(dst_dc), toHandle(dst_bitmap), true); s != ZEM_OK) return s;
-    const int32_t status = zem_brightness(&dst.image(), &src.image(), level);
+    if (const int32_t s = dst.open(asDc(dst_dc), toHandle(dst_bitmap), true, Rows::Either);
+        s != ZEM_OK)
+        return s;
+    const int32_t status = zem::brightness(&dst.image(), &src.image(), level, Rows::Either);
     return status == ZEM_OK ? dst.finish() : status;
 }
 
@@ -236,11 +249,12 @@ int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc, uint3
     HGDIOBJ target = selectedBitmap(dst_dc);
     if (target == nullptr || GetObjectType(toHandle(src_bitmap)) != OBJ_BITMAP) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false); s != ZEM_OK)
+    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false, Rows::Either);
+        s != ZEM_OK)
         return s;
-    if (const int32_t s = dst.open(asDc(dst_dc), target, true); s != ZEM_OK) return s;
+    if (const int32_t s = dst.open(asDc(dst_dc), target, true, Rows::Either); s != ZEM_OK) return s;
     const int32_t status =
-        zem_blend_in(&dst.image(), x, y, &src.image(), mask_colour, alpha, use_mask);
+        zem::blendIn(&dst.image(), x, y, &src.image(), mask_colour, alpha, use_mask, Rows::Either);
     return status == ZEM_OK ? dst.finish() : status;
 }
 
@@ -250,11 +264,13 @@ int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc, uint
     HGDIOBJ target = selectedBitmap(dst_dc);
     if (target == nullptr || GetObjectType(toHandle(src_bitmap)) != OBJ_BITMAP) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false); s != ZEM_OK)
+    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false, Rows::TopDown);
+        s != ZEM_OK)
         return s;
-    if (const int32_t s = dst.open(asDc(dst_dc), target, true); s != ZEM_OK) return s;
+    if (const int32_t s = dst.open(asDc(dst_dc), target, true, Rows::Either); s != ZEM_OK) return s;
     // Sign-extended: only bits 0 and 1 mean anything, and they are the same either way.
     const int32_t status =
-        zem_rotate(&dst.image(), cx, cy, &src.image(), mask_colour, degrees, int32_t(flags));
+        zem::rotate::rotate(zem::rotate::dispatched_kernels(), &dst.image(), cx, cy, &src.image(),
+                            mask_colour, degrees, int32_t(flags), Rows::Either);
     return status == ZEM_OK ? dst.finish() : status;
 }

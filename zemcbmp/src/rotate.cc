@@ -124,8 +124,9 @@ void span(double centre, double extent, int32_t limit, int32_t &first, int32_t &
 }  // namespace
 
 int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
-               const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags) {
-    if (int32_t status = zem::check(dst); status != ZEM_OK) return status;
+               const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags,
+               Rows dstRows) {
+    if (int32_t status = zem::check(dst, dstRows); status != ZEM_OK) return status;
     if (int32_t status = zem::check(src); status != ZEM_OK) return status;
     if (!std::isfinite(degrees)) return ZEM_E_ANGLE;
     // Empty images are valid whatever their other side; only a source with pixels is limited.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image.h"
 #include "zemcbmp.h"
 
 namespace zem::rotate {
@@ -95,8 +96,11 @@ void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &
 // either way.
 void overrideTileWidth(int32_t pixels);
 
-// zem_rotate drawing its runs with the given kernels (tests run it with the reference).
+// zem_rotate drawing its runs with the given kernels (tests run it with the reference). With
+// Rows::Either the destination may be bottom-up (image.h), as the handle entry points pass
+// it; the source is always top-down, so the kernels' gather offsets stay positive.
 int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
-               const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags);
+               const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags,
+               Rows dstRows = Rows::TopDown);
 
 }  // namespace zem::rotate
