@@ -13,6 +13,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zemcbmp.h"
@@ -370,6 +371,73 @@ TEST(GdiHandlesArguments, ReservedBrightnessArgumentsMustBeZero) {
     EXPECT_EQ(ZEM_E_ARGUMENT, ZemBrightness(h32(dc), h32(canvas), h32(dc), h32(canvas), 1, 9, 0));
     EXPECT_EQ(ZEM_E_ARGUMENT, ZemBrightness(0, 0, 0, 0, 0, 9, -1));
     EXPECT_EQ(start, world.read(canvas));
+}
+
+// Calls on disjoint destinations from several threads at once, all from one shared bottom-up
+// sprite (whose row order each call finds again): each gives what it gives alone.
+TEST(GdiHandlesConcurrency, CallsOnDisjointCanvasesFromOneSprite) {
+    GdiWorld world;
+    HBITMAP sprite = world.make(Kind::BottomUp32, kSpriteW, kSpriteH,
+                                randomPixels(kSpriteW, kSpriteH, 13, true));
+    HDC spriteDc = world.dcWith(sprite);
+    constexpr int kThreads = 4, kRounds = 50;
+    const Kind kinds[kThreads] = {Kind::TopDown32, Kind::BottomUp32, Kind::Dib24,
+                                  Kind::DeviceDependent};
+    HBITMAP canvases[kThreads];
+    HDC dcs[kThreads];
+    Pixels want[kThreads];
+    const Pixels start = randomPixels(kCanvasW, kCanvasH, 14, false);
+    for (int t = 0; t < kThreads; ++t) {
+        canvases[t] = world.make(kinds[t], kCanvasW, kCanvasH, start);
+        dcs[t] = world.dcWith(canvases[t]);
+        Pixels expected = world.read(canvases[t]), source = world.read(sprite);
+        const ZemImage d = viewOf(expected, kCanvasW, kCanvasH);
+        const ZemImage s = viewOf(source, kSpriteW, kSpriteH);
+        for (int i = 0; i < kRounds; ++i)
+            ASSERT_EQ(ZEM_OK, zem_blend_in(&d, i % 37 - 4, i % 29 - 3, &s, 0xFF00FF, 60, 1));
+        want[t] = world.read(world.make(kinds[t], kCanvasW, kCanvasH, expected));
+    }
+    int32_t failures[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i)
+                if (ZemBlendIn(h32(dcs[t]), i % 37 - 4, i % 29 - 3, h32(spriteDc), h32(sprite),
+                               0xFF00FF, 60, 1) != ZEM_OK)
+                    ++failures[t];
+        });
+    for (std::thread &t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(kindName(kinds[t]));
+        EXPECT_EQ(0, failures[t]);
+        EXPECT_EQ(want[t], world.read(canvases[t]));
+    }
+}
+
+// The library keeps no GDI object of its own: calls on every kind of bitmap leave the
+// process's count of GDI objects as it was. Wine does not count them (GetGuiResources gives 0),
+// so there the test is skipped.
+TEST(GdiHandlesResources, CallsLeaveNoGdiObjectBehind) {
+    GdiWorld world;
+    const auto count = [] { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); };
+    if (count() == 0) GTEST_SKIP() << "this system does not count GDI objects";
+    HBITMAP sprite =
+        world.make(Kind::Dib24, kSpriteW, kSpriteH, randomPixels(kSpriteW, kSpriteH, 15, true));
+    HDC spriteDc = world.dcWith(sprite);
+    const Kind kinds[] = {Kind::TopDown32, Kind::BottomUp32, Kind::DeviceDependent, Kind::Dib24,
+                          Kind::Palette8};
+    for (Kind kind : kinds) {
+        HBITMAP canvas = world.make(kind, kCanvasW, kCanvasH, Pixels(kCanvasW * kCanvasH, 0));
+        HDC dc = world.dcWith(canvas);
+        ASSERT_EQ(ZEM_OK, ZemBlendIn(h32(dc), 1, 1, h32(spriteDc), h32(sprite), 0, 9, 0));
+        const DWORD before = count();
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(ZEM_OK, ZemBlendIn(h32(dc), i, 2, h32(spriteDc), h32(sprite), 0, 99, 1));
+            ASSERT_EQ(ZEM_OK, ZemRotate(h32(dc), 20, 15, h32(spriteDc), h32(sprite), 0, i, 3));
+            ASSERT_EQ(ZEM_OK, ZemBrightness(h32(dc), h32(canvas), h32(dc), h32(canvas), 0, 1, 0));
+        }
+        EXPECT_EQ(before, count()) << kindName(kind);
+    }
 }
 
 }  // namespace

@@ -73,14 +73,16 @@ public:
     Surface() = default;
     Surface(const Surface &) = delete;
     Surface &operator=(const Surface &) = delete;
-    ~Surface() { std::free(m_copy); }
+    ~Surface() {
+        std::free(m_copy);
+        if (m_dc != nullptr) DeleteDC(m_dc);
+    }
 
-    // ZEM_OK, ZEM_E_HANDLE (not a bitmap, or GDI refused it) or ZEM_E_NO_MEMORY. `dc` is a live
-    // DC, used for GDI's colour conversions; `writable` allows a probe of the row order;
-    // `rows` says whether a bottom-up section may be used in place.
-    int32_t open(HDC dc, HGDIOBJ bitmap, bool writable, zem::Rows rows) {
+    // ZEM_OK, ZEM_E_HANDLE (not a bitmap, or GDI refused it) or ZEM_E_NO_MEMORY. `writable`
+    // allows a probe of the row order; `rows` says whether a bottom-up section may be used in
+    // place.
+    int32_t open(HGDIOBJ bitmap, bool writable, zem::Rows rows) {
         if (bitmap == nullptr || GetObjectType(bitmap) != OBJ_BITMAP) return ZEM_E_HANDLE;
-        m_dc = dc;
         m_bitmap = static_cast<HBITMAP>(bitmap);
         DIBSECTION section{};
         const int got = GetObjectW(bitmap, sizeof section, &section);
@@ -121,7 +123,7 @@ public:
             return ZEM_OK;
         }
         const BITMAPINFO info = info32(m_image.width, m_image.height);
-        return SetDIBits(m_dc, m_bitmap, 0, UINT(m_image.height), m_copy, &info, DIB_RGB_COLORS) ==
+        return SetDIBits(dc(), m_bitmap, 0, UINT(m_image.height), m_copy, &info, DIB_RGB_COLORS) ==
                        m_image.height
                    ? ZEM_OK
                    : ZEM_E_HANDLE;
@@ -139,9 +141,9 @@ private:
     }
 
     // Image row `y` (0 the top row) as GDI sees it, into `row`.
-    bool gdiRow(int32_t width, int32_t height, int32_t y, uint8_t *row) const {
+    bool gdiRow(int32_t width, int32_t height, int32_t y, uint8_t *row) {
         BITMAPINFO info = info32(width, height, true);  // scan lines counted from the bottom
-        return GetDIBits(m_dc, m_bitmap, UINT(height - 1 - y), 1, row, &info, DIB_RGB_COLORS) == 1;
+        return GetDIBits(dc(), m_bitmap, UINT(height - 1 - y), 1, row, &info, DIB_RGB_COLORS) == 1;
     }
 
     // Whether memory row 0 is the top or the bottom of the image: GDI's copy of an image row
@@ -200,10 +202,19 @@ private:
         if (!allocate(width, height)) return ZEM_E_NO_MEMORY;
         if (m_copy == nullptr) return ZEM_OK;  // empty
         BITMAPINFO info = info32(width, height);
-        if (GetDIBits(m_dc, m_bitmap, 0, UINT(height), m_copy, &info, DIB_RGB_COLORS) != height)
+        if (dc() == nullptr) return ZEM_E_NO_MEMORY;
+        if (GetDIBits(dc(), m_bitmap, 0, UINT(height), m_copy, &info, DIB_RGB_COLORS) != height)
             return ZEM_E_HANDLE;
         m_image = ZemImage{m_copy, width, height, 4 * width};
         return ZEM_OK;
+    }
+
+    // GDI's reads and writes of the bitmap go through a memory DC of the call's own: a DC is
+    // used by one thread at a time, and another call may be reading the same source through
+    // the caller's DC.
+    HDC dc() {
+        if (m_dc == nullptr) m_dc = CreateCompatibleDC(nullptr);
+        return m_dc;
     }
 
     HDC m_dc = nullptr;
@@ -221,8 +232,6 @@ HGDIOBJ selectedBitmap(uint32_t dc) {
     return bitmap == placeholderBitmap() ? nullptr : bitmap;
 }
 
-HDC asDc(uint32_t dc) { return static_cast<HDC>(toHandle(dc)); }
-
 }  // namespace
 
 using zem::Rows;
@@ -233,12 +242,9 @@ int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uin
     if (!isDc(dst_dc) || !isDc(src_dc)) return ZEM_E_HANDLE;
     if (GetObjectType(toHandle(dst_bitmap)) != OBJ_BITMAP) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false, Rows::Either);
-        s != ZEM_OK)
+    if (const int32_t s = src.open(toHandle(src_bitmap), false, Rows::Either); s != ZEM_OK)
         return s;
-    if (const int32_t s = dst.open(asDc(dst_dc), toHandle(dst_bitmap), true, Rows::Either);
-        s != ZEM_OK)
-        return s;
+    if (const int32_t s = dst.open(toHandle(dst_bitmap), true, Rows::Either); s != ZEM_OK) return s;
     const int32_t status = zem::brightness(&dst.image(), &src.image(), level, Rows::Either);
     return status == ZEM_OK ? dst.finish() : status;
 }
@@ -249,10 +255,9 @@ int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc, uint3
     HGDIOBJ target = selectedBitmap(dst_dc);
     if (target == nullptr || GetObjectType(toHandle(src_bitmap)) != OBJ_BITMAP) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false, Rows::Either);
-        s != ZEM_OK)
+    if (const int32_t s = src.open(toHandle(src_bitmap), false, Rows::Either); s != ZEM_OK)
         return s;
-    if (const int32_t s = dst.open(asDc(dst_dc), target, true, Rows::Either); s != ZEM_OK) return s;
+    if (const int32_t s = dst.open(target, true, Rows::Either); s != ZEM_OK) return s;
     const int32_t status =
         zem::blendIn(&dst.image(), x, y, &src.image(), mask_colour, alpha, use_mask, Rows::Either);
     return status == ZEM_OK ? dst.finish() : status;
@@ -264,10 +269,9 @@ int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc, uint
     HGDIOBJ target = selectedBitmap(dst_dc);
     if (target == nullptr || GetObjectType(toHandle(src_bitmap)) != OBJ_BITMAP) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = src.open(asDc(src_dc), toHandle(src_bitmap), false, Rows::TopDown);
-        s != ZEM_OK)
+    if (const int32_t s = src.open(toHandle(src_bitmap), false, Rows::TopDown); s != ZEM_OK)
         return s;
-    if (const int32_t s = dst.open(asDc(dst_dc), target, true, Rows::Either); s != ZEM_OK) return s;
+    if (const int32_t s = dst.open(target, true, Rows::Either); s != ZEM_OK) return s;
     // Sign-extended: only bits 0 and 1 mean anything, and they are the same either way.
     const int32_t status =
         zem::rotate::rotate(zem::rotate::dispatched_kernels(), &dst.image(), cx, cy, &src.image(),
