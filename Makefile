@@ -23,9 +23,16 @@ $(DEV_TREE): CMakePresets.json
 	@touch $@
 
 build: deps $(DEV_TREE) ## build the demo and the tests in build/dev
+	@! grep -qx 'BUILD_TESTING:BOOL=OFF' build/dev/CMakeCache.txt || cmake --preset dev -DBUILD_TESTING=ON
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build ## build and start the demo (needs a display)
+# Only the demo: the packages that build and run it, the dev tree configured without the tests
+# when there is none yet (make build and make test turn them on), and the demo's target, which
+# builds the libraries it loads.
+run: ## build only the demo and its libraries, and start it (needs a display)
+	@scripts/install-deps --run
+	@[ -f $(DEV_TREE) ] || cmake --preset dev -DBUILD_TESTING=OFF
+	@cmake --build --preset dev -j $(JOBS) --target zemcbmp-demo
 	@scripts/run-demo build/dev/bin/zemcbmp-demo
 
 test: deps ## build and run every test stage headless, then print a summary
