@@ -39,7 +39,34 @@ foreach(pc zemcbmp zemgfx)
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ZemCBmp_Development)
 endforeach()
 
-# The licence, the README and the derivation the header refers to.
+# The licence and the README; beside them, as in the source tree (so the README's links hold),
+# the developer documents: the guide, the overview, the derivation the header refers to, the
+# threads and the benchmark with its charts; and the guide's examples.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-    ${PROJECT_SOURCE_DIR}/docs/rotation.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ZemCBmp_Development)
+install(FILES
+    ${PROJECT_SOURCE_DIR}/docs/getting-started.md
+    ${PROJECT_SOURCE_DIR}/docs/overview.md
+    ${PROJECT_SOURCE_DIR}/docs/rotation.md
+    ${PROJECT_SOURCE_DIR}/docs/threads.md
+    ${PROJECT_SOURCE_DIR}/docs/benchmarks.md
+    ${PROJECT_SOURCE_DIR}/docs/benchmarks.png
+    ${PROJECT_SOURCE_DIR}/docs/benchmarks-scaling.png
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT ZemCBmp_Development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+    COMPONENT ZemCBmp_Development)
+
+# The C interface's man page, zemcbmp(3), and for each function of the header a page that
+# points to it, so that `man zem_rotate` finds it too.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/zemcbmp.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+    COMPONENT ZemCBmp_Development)
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/include/zemcbmp.h declarations REGEX "^ZEM_API ")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/include/zemcbmp.h)
+foreach(declaration IN LISTS declarations)
+    string(REGEX MATCH "([A-Za-z_0-9]+)\\(" _ "${declaration}")
+    set(link ${CMAKE_CURRENT_BINARY_DIR}/man3/${CMAKE_MATCH_1}.3)
+    file(WRITE ${link} ".so man3/zemcbmp.3\n")
+    install(FILES ${link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+        COMPONENT ZemCBmp_Development)
+endforeach()
