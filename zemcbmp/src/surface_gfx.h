@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Graphics handles of the zemgfx table (gfx/): a bitmap is resolved into its pixels for one
+// call with a lease, released when the Surface goes; its rows are top-down and always the
+// bitmap's own memory.
+#pragma once
+
+#include "surface.h"
+#include "zemcbmp.h"
+#include "zemgfx.h"
+
+namespace zem::handles {
+
+inline bool isDc(uint32_t dc) {
+    gfx_handle selected = 0;
+    return gfx_dc_selected(dc, &selected) == GFX_OK;
+}
+
+class Surface {
+public:
+    Surface() = default;
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
+    ~Surface() { gfx_release(m_lease); }
+
+    int32_t bitmap(uint32_t bitmap, Use) {
+        return resolved(gfx_bitmap_acquire(bitmap, &m_view, &m_lease));
+    }
+    // The bitmap selected into a DC; ZEM_E_HANDLE also when none is selected.
+    int32_t selectedInto(uint32_t dc, Use) {
+        return resolved(gfx_dc_acquire(dc, &m_view, &m_lease));
+    }
+
+    const ZemImage &image() const { return m_image; }
+    int32_t finish() { return ZEM_OK; }
+
+private:
+    int32_t resolved(int32_t status) {
+        if (status != GFX_OK) return ZEM_E_HANDLE;
+        m_image = ZemImage{m_view.pixels, m_view.width, m_view.height, m_view.stride};
+        return ZEM_OK;
+    }
+
+    gfx_bitmap_view m_view{};
+    gfx_lease *m_lease = nullptr;
+    ZemImage m_image{};
+};
+
+}  // namespace zem::handles
