@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The words of ZEMCBMP_DISABLE, and pinning a target through the same disabled set.
+// The words of ZEMCBMP_DISABLE, the dispatch policy (which target does which work), and
+// pinning a target through the same disabled set.
 #include "dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "each_target.h"
 #include "hwy/highway.h"
@@ -32,8 +35,13 @@ constexpr ListCase kListCases[] = {
     {"SpacesAndCommas", "avx3 avx2,sse4", kAvx512 | HWY_AVX2 | HWY_SSE4},
     {"RepeatedAndPaddedSeparators", " ,ssse3,, sse4 ,", HWY_SSSE3 | HWY_SSE4},
     {"AnyCase", "AvX2 SSSE3", HWY_AVX2 | HWY_SSSE3},
-    {"UnknownWordsIgnored", "avx512 bogus sse4", HWY_SSE4},
-    {"NoPrefixOrSuffixMatch", "avx avx22 sse ssse", 0},
+    {"UnknownWordsIgnored", "bogus sse4 avx5", HWY_SSE4},
+    {"NoPrefixOrSuffixMatch", "avx avx22 sse ssse sse4.", 0},
+    {"Avx512Spellings", "AVX512 avx-512", kAvx512},
+    {"Sse4Spellings", "sse4.1,SSE4.2", HWY_SSE4},
+    {"Sve2IsTheSve2TargetsOnly", "sve2", HWY_SVE2 | HWY_SVE2_128},
+    {"ScalarAndAllLeaveOnlyTheReference", "scalar", ~zem::kReferenceTarget},
+    {"AllLeavesOnlyTheReference", "all", ~zem::kReferenceTarget},
     {"TabIsNotASeparator", "avx2\tsse4", 0},
     {"ArmWords", "neon,sve", HWY_NEON | kEverySve},
     {"SimdLeavesOnlyTheReference", "simd", ~zem::kReferenceTarget},
@@ -43,6 +51,16 @@ class DisableList : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(DisableList, NamesTheTargets) {
     EXPECT_EQ(GetParam().disabled, zem::parseDisabledTargets(GetParam().list));
+}
+
+std::string g_unknown;  // the words passed to collectUnknown, each followed by '|'
+void collectUnknown(const char *word, size_t length) { g_unknown.append(word, length) += '|'; }
+
+TEST(DisableList, PassesEachUnknownWordOnAndNoKnownOne) {
+    g_unknown.clear();
+    EXPECT_EQ(HWY_AVX2 | HWY_SSE4,
+              zem::parseDisabledTargets(" avx2,bogus  sse4 avx,,AVX-512x ", &collectUnknown));
+    EXPECT_EQ("bogus|avx|AVX-512x|", g_unknown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, DisableList, ::testing::ValuesIn(kListCases),
@@ -76,14 +94,70 @@ TEST(Dispatch, PinningEndsWithTheEnvironmentsChoice) {
     EXPECT_FALSE(zem::genericPathsOnly());
 }
 
-TEST(Dispatch, CompiledTargetsAreEitherRunOrListedAsNotRunnable) {
-    int64_t seen = 0;
-    for (const int64_t t : zem::runnableTargets()) seen |= t;
-    for (const int64_t t : zem::unrunnableTargets()) {
-        EXPECT_EQ(0, seen & t) << zem::targetName(t) << " both runs and does not";
-        seen |= t;
+// Against Highway's own list of the targets this CPU runs, best first, which it finds from
+// the CPU's features independently of the dispatcher.
+TEST(Dispatch, RunnableTargetsAreThoseHighwayFindsHere) {
+    std::vector<int64_t> expected;
+    for (const int64_t t : hwy::SupportedAndGeneratedTargets())
+        if (t != zem::kReferenceTarget) expected.push_back(t);
+    expected.push_back(zem::kReferenceTarget);
+    EXPECT_EQ(expected, zem::runnableTargets());
+    for (const int64_t t : zem::unrunnableTargets())
+        EXPECT_EQ(0, hwy::SupportedTargets() & t) << zem::targetName(t) << " runs here";
+}
+
+// The policy on made-up sets of enabled targets, so that AVX3's hand-overs are checked on
+// machines without AVX3 too.
+constexpr int64_t kX86 = HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
+
+struct PolicyCase {
+    const char *name;
+    zem::Work work;
+    int64_t enabled;
+    int64_t target;
+};
+
+void PrintTo(const PolicyCase &c, std::ostream *os) { *os << c.name; }
+
+constexpr PolicyCase kPolicyCases[] = {
+    {"Avx3HandsBrightnessToAvx2", zem::Work::Brightness, kX86, HWY_AVX2},
+    {"Avx3KeepsBrightnessWithAvx2Disabled", zem::Work::Brightness, kX86 & ~HWY_AVX2, HWY_AVX3},
+    {"Avx3HandsSmoothInCacheToAvx2", zem::Work::RotateSmoothInCache, kX86, HWY_AVX2},
+    {"Avx3KeepsSmoothInCacheWithAvx2Disabled", zem::Work::RotateSmoothInCache, HWY_AVX3 | HWY_SSE4,
+     HWY_AVX3},
+    {"Avx3KeepsLargerSmoothSources", zem::Work::RotateSmooth, kX86, HWY_AVX3},
+    {"Avx3KeepsBlend", zem::Work::Blend, kX86, HWY_AVX3},
+    {"Avx3KeepsNearest", zem::Work::RotateNearest, kX86, HWY_AVX3},
+    {"Avx3DlKeepsBrightness", zem::Work::Brightness, HWY_AVX3_DL | kX86, HWY_AVX3_DL},
+    {"Avx2KeepsBrightness", zem::Work::Brightness, kX86 & ~HWY_AVX3, HWY_AVX2},
+    {"Sse4IsTheBestWithoutAvx", zem::Work::RotateSmoothInCache, HWY_SSE4 | HWY_SSSE3, HWY_SSE4},
+    {"NothingEnabledIsTheReference", zem::Work::Brightness, 0, 0},
+};
+
+class DispatchPolicy : public ::testing::TestWithParam<PolicyCase> {};
+
+TEST_P(DispatchPolicy, PicksTheTargetForTheWork) {
+    const PolicyCase &c = GetParam();
+    EXPECT_EQ(zem::targetName(c.target),
+              std::string(zem::targetName(zem::targetFor(c.work, c.enabled))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DispatchPolicy, ::testing::ValuesIn(kPolicyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What ZEMCBMP_DISABLE names runs for no work, whatever else is enabled.
+TEST(DispatchPolicy, NoWorkRunsADisabledTarget) {
+    constexpr zem::Work kWork[] = {zem::Work::Brightness, zem::Work::Blend,
+                                   zem::Work::RotateNearest, zem::Work::RotateSmooth,
+                                   zem::Work::RotateSmoothInCache};
+    for (const char *list : {"avx2", "avx3", "avx3 avx2", "sse4", "avx512,sse4.1"}) {
+        const int64_t disabled = zem::parseDisabledTargets(list);
+        const int64_t enabled = (HWY_AVX3_DL | kX86) & ~disabled;
+        for (const zem::Work work : kWork) {
+            const int64_t target = zem::targetFor(work, enabled);
+            EXPECT_NE(0, target & enabled) << list << ": work " << int(work);
+        }
     }
-    EXPECT_EQ(HWY_TARGETS & ~zem::kReferenceTarget, seen & ~zem::kReferenceTarget);
 }
 
 }  // namespace

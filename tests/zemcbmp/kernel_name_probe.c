@@ -6,10 +6,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "zemcbmp.h"
 
 int main(void) {
+    /* One stream, so that the library's report on stderr comes before this output. */
+    dup2(STDOUT_FILENO, STDERR_FILENO);
     const char *first = zem_kernel_name();
     /* Ask for the opposite of what runs: only SIMD off, or nothing off. */
     const int scalar = strcmp(first, "SCALAR") == 0;

@@ -16,6 +16,7 @@
 #include "model.h"
 #include "pixels.h"
 #include "reference.h"
+#include "rotate.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ using zemtest::EachTarget;
 using zemtest::GuardedImage;
 
 // One row of `width` pixels starting `offset` bytes (0..3) into a guarded row, so starts are
-// misaligned and a read or write past the end of the row faults.
+// misaligned. The row ends on the guard page only at offset 0: there a read or write past its
+// end faults; at the other offsets the padding pixel takes the first 4 − offset bytes beyond.
 struct GuardedRow {
     GuardedImage image;
     uint8_t *pixels;
@@ -55,7 +57,7 @@ TEST_P(BrightnessKernel, MatchesReferenceOnMisalignedRowsInPlaceOrNotStreamedOrN
 
         std::vector<uint8_t> expected(src.pixels, src.pixels + 4 * size_t(width));
         zem::brightness_row_ref(expected.data(), expected.data(), size_t(width), level);
-        zem::dispatched_brightness_row()(out, src.pixels, size_t(width), level, stream);
+        zem::dispatched_brightness_row().row(out, src.pixels, size_t(width), level, stream);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out))
             << "width " << width << " level " << level << (inPlace ? " in place" : "")
             << (stream ? " streamed" : "");
@@ -94,7 +96,7 @@ TEST_P(BlendKernel, MatchesReferenceWithAndWithoutKey) {
 
         std::vector<uint8_t> expected(dst.pixels, dst.pixels + 4 * size_t(width));
         zem::blend_row_ref(expected.data(), src.pixels, size_t(width), key, alpha, useMask);
-        zem::dispatched_blend_row()(dst.pixels, src.pixels, size_t(width), key, alpha, useMask);
+        zem::dispatched_blend_row().row(dst.pixels, src.pixels, size_t(width), key, alpha, useMask);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dst.pixels))
             << "width " << width << " alpha " << int(alpha) << (useMask ? " masked" : "");
     }
@@ -113,9 +115,9 @@ TEST_P(BlendKernel, RoundsExactlyForEveryChannelValueAndAlpha) {
     }
     for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
         out = dst;
-        zem::dispatched_blend_row()(reinterpret_cast<uint8_t *>(out.data()),
-                                    reinterpret_cast<const uint8_t *>(src.data()), kPairs, 0,
-                                    uint8_t(alpha), false);
+        zem::dispatched_blend_row().row(reinterpret_cast<uint8_t *>(out.data()),
+                                        reinterpret_cast<const uint8_t *>(src.data()), kPairs, 0,
+                                        uint8_t(alpha), false);
         for (size_t k = 0; k < kPairs; ++k) {
             uint32_t expected = dst[k] & 0xFF000000;
             for (int shift = 0; shift < 24; shift += 8) {
@@ -129,15 +131,34 @@ TEST_P(BlendKernel, RoundsExactlyForEveryChannelValueAndAlpha) {
     }
 }
 
-using KernelName = EachTarget;
+// Every kernel a call can be given reports the target whose code it is (from that code
+// itself), so a dispatch that hands work to another target than the pinned one fails here.
+struct DispatchedWork {
+    const char *name;
+    int64_t (*target)();
+};
+constexpr DispatchedWork kDispatchedWork[] = {
+    {"brightness", [] { return zem::dispatched_brightness_row().target; }},
+    {"blend", [] { return zem::dispatched_blend_row().target; }},
+    {"nearest rotation", [] { return zem::rotate::dispatched_kernels().nearest.target; }},
+    {"smooth rotation", [] { return zem::rotate::dispatched_kernels().smooth.target; }},
+    {"smooth rotation in cache",
+     [] { return zem::rotate::dispatched_kernels().smoothInCache.target; }},
+};
 
-TEST_P(KernelName, NamesTheTargetTheDispatchRunsOn) {
-    EXPECT_STREQ(hwy::TargetName(GetParam().target), zem_kernel_name());
+using DispatchedKernels = EachTarget;
+
+TEST_P(DispatchedKernels, RunThePinnedTargetsCodeAndNameIt) {
+    const int64_t pinned = GetParam().target;
+    for (const DispatchedWork &work : kDispatchedWork)
+        EXPECT_EQ(zem::targetName(pinned), std::string(zem::targetName(work.target())))
+            << work.name;
+    EXPECT_STREQ(zem::targetName(pinned), zem_kernel_name());
 }
 
 ZEM_INSTANTIATE_FOR_EACH_TARGET(BrightnessKernel);
 ZEM_INSTANTIATE_FOR_EACH_TARGET(BlendKernel);
-ZEM_INSTANTIATE_FOR_EACH_TARGET(KernelName);
+ZEM_INSTANTIATE_FOR_EACH_TARGET(DispatchedKernels);
 
 TEST(DefaultKernel, IsTheBestCompiledTargetTheCpuHas) {
     if (std::getenv("ZEMCBMP_DISABLE")) GTEST_SKIP() << "ZEMCBMP_DISABLE is set";

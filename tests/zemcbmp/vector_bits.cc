@@ -40,7 +40,9 @@ std::string targetsWithBits() {
     std::string line;
     for (const TargetCase &c : targetCases()) {
         const PinnedTarget pinned(c);
-        const size_t bits = ZEM_DISPATCH(VectorBits, &noVector)();
+        const int64_t enabled = zem::enabledTargets();  // the pinned one: the best
+        const size_t bits =
+            zem::pick(HWY_DISPATCH_TABLE(VectorBits), &noVector, enabled & -enabled)();
         line += (line.empty() ? "" : ", ") + c.name();
         if (bits != 0) line += " " + std::to_string(bits);
     }

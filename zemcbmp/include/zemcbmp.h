@@ -140,16 +140,19 @@ ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 /*
  * The name of the SIMD target the kernels run on ("AVX3", "AVX2", "SSE4", "SSSE3", ... or
  * "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
- * supported by the CPU and not disabled.
+ * supported by the CPU and not disabled. It runs every kernel but those a lower target ran
+ * faster where we measured, and only while that target is not disabled too: where "AVX3" is
+ * named and AVX2 is enabled, brightness, and smooth rotation of sources of at most 256 KiB
+ * (height × stride), run AVX2's kernels. Every target gives the same bytes.
  *
  * Disabling targets: the environment variable ZEMCBMP_DISABLE, read once, at the first call
  * into the library, lists targets not to use, separated by spaces or commas, in any case:
- * "avx3" (every AVX-512 target), "avx2", "sse4", "ssse3", "neon", "sve" (every SVE target) and
- * "simd" (every SIMD target, leaving the scalar reference). Unknown words are ignored. For
- * example ZEMCBMP_DISABLE="avx3 avx2" runs the SSE4 kernels on a CPU with AVX-512. Every
- * target gives the same bytes; this is for ruling a SIMD fault in or out and for measuring.
- * Where a lower target's kernel measured faster for some work (on AVX3: brightness, and
- * smooth rotation of sources up to 256 KiB, both run AVX2 code), the picked target uses it.
+ * "avx3" (every AVX-512 target; also "avx512", "avx-512"), "avx2", "sse4" (also "sse4.1",
+ * "sse4.2"), "ssse3", "neon", "sve" (every SVE target), "sve2" (the SVE2 targets) and "simd"
+ * (every SIMD target, leaving the scalar reference; also "all", "scalar"). Other words are
+ * ignored and reported once, on stderr, with the accepted ones. A disabled target runs no
+ * code at all. For example ZEMCBMP_DISABLE="avx3 avx2" runs the SSE4 kernels on a CPU with
+ * AVX-512; this is for ruling a SIMD fault in or out and for measuring.
  */
 ZEM_API const char *zem_kernel_name(void) ZEM_NOEXCEPT;
 

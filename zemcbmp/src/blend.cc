@@ -51,7 +51,7 @@ int32_t zem::blendIn(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *
     }
 
     const bool mask = use_mask != 0;
-    const zem::BlendRowFn kernel = zem::dispatched_blend_row();
+    const zem::BlendRowFn kernel = zem::dispatched_blend_row().row;
     const int32_t threads =
         zem::workers::threadsFor(uint64_t(width) * uint64_t(height), kMinPixelsPerThread);
     zem::workers::forBands(threads, height, 1, [&](int64_t begin, int64_t end) {

@@ -193,6 +193,9 @@ void BlendRow(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key, uint
 #endif
 }
 
+// This target's kernel with the target's own word for itself (dispatch.h).
+Kernel<BlendRowFn> BlendKernel() { return {&BlendRow, HWY_TARGET}; }
+
 }  // namespace HWY_NAMESPACE
 }  // namespace zem
 HWY_AFTER_NAMESPACE();
@@ -200,9 +203,15 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zem {
 
-HWY_EXPORT(BlendRow);
+HWY_EXPORT(BlendKernel);
 
-BlendRowFn dispatched_blend_row() { return ZEM_DISPATCH(BlendRow, &blend_row_ref); }
+namespace {
+Kernel<BlendRowFn> blendReference() { return {&blend_row_ref, kReferenceTarget}; }
+}  // namespace
+
+Kernel<BlendRowFn> dispatched_blend_row() {
+    return ZEM_DISPATCH(BlendKernel, &blendReference, Work::Blend)();
+}
 
 }  // namespace zem
 #endif

@@ -46,7 +46,7 @@ int32_t zem::brightness(const ZemImage *dst, const ZemImage *src, int32_t level,
     }
 
     const int32_t width = dst->width;
-    const zem::BrightnessRowFn kernel = zem::dispatched_brightness_row();
+    const zem::BrightnessRowFn kernel = zem::dispatched_brightness_row().row;
     const bool stream = zem::spanBytes(*dst) >= kStreamBytes;
     const int64_t pixels = int64_t(width) * dst->height;
     const int32_t threads = zem::workers::threadsFor(uint64_t(pixels), kMinPixelsPerThread);

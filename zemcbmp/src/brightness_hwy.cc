@@ -89,6 +89,9 @@ void BrightnessRow(uint8_t *dst, const uint8_t *src, size_t count, int32_t level
 #endif
 }
 
+// This target's kernel with the target's own word for itself (dispatch.h).
+Kernel<BrightnessRowFn> BrightnessKernel() { return {&BrightnessRow, HWY_TARGET}; }
+
 }  // namespace HWY_NAMESPACE
 }  // namespace zem
 HWY_AFTER_NAMESPACE();
@@ -96,24 +99,19 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zem {
 
-HWY_EXPORT(BrightnessRow);
+HWY_EXPORT(BrightnessKernel);
 
 namespace {
 void brightnessRowReference(uint8_t *dst, const uint8_t *src, size_t count, int32_t level, bool) {
     brightness_row_ref(dst, src, count, level);
 }
+Kernel<BrightnessRowFn> brightnessReference() {
+    return {&brightnessRowReference, kReferenceTarget};
+}
 }  // namespace
 
-BrightnessRowFn dispatched_brightness_row() {
-    const BrightnessRowFn kernel = ZEM_DISPATCH(BrightnessRow, &brightnessRowReference);
-#if (HWY_TARGETS & HWY_AVX3) && (HWY_TARGETS & HWY_AVX2)
-    // Where AVX3 is picked, the AVX2 kernel: on the AVX-512 machine we measure (a Xeon without
-    // VNNI) 512-bit vectors made the demo's 320 × 240 about 1.2× slower (14.2 µs against
-    // 11.8 µs) and 3840 × 2160 no faster, the memory being the limit. Every CPU with AVX3 has
-    // AVX2. Tests of the generic paths keep AVX3's own kernel.
-    if (kernel == &N_AVX3::BrightnessRow && !genericPathsOnly()) return &N_AVX2::BrightnessRow;
-#endif
-    return kernel;
+Kernel<BrightnessRowFn> dispatched_brightness_row() {
+    return ZEM_DISPATCH(BrightnessKernel, &brightnessReference, Work::Brightness)();
 }
 
 }  // namespace zem

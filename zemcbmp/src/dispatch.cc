@@ -24,6 +24,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,29 +40,57 @@ constexpr int64_t kAvx3Family = HWY_AVX3 | HWY_AVX3_DL
 #endif
     ;
 
+// The words of ZEMCBMP_DISABLE with the other spellings people use for the same targets.
 struct Word {
     const char *name;
     int64_t targets;
 };
+constexpr int64_t kEverySimd = ~kReferenceTarget;
 constexpr Word kWords[] = {
-    {"avx3", kAvx3Family},       {"avx2", HWY_AVX2},
-    {"sse4", HWY_SSE4},          {"ssse3", HWY_SSSE3},
-    {"neon", HWY_NEON},          {"sve", HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128},
-    {"simd", ~kReferenceTarget},
+    {"avx3", kAvx3Family},
+    {"avx512", kAvx3Family},
+    {"avx-512", kAvx3Family},
+    {"avx2", HWY_AVX2},
+    {"sse4", HWY_SSE4},
+    {"sse4.1", HWY_SSE4},
+    {"sse4.2", HWY_SSE4},
+    {"ssse3", HWY_SSSE3},
+    {"neon", HWY_NEON},
+    {"sve", HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128},
+    {"sve2", HWY_SVE2 | HWY_SVE2_128},
+    {"simd", kEverySimd},
+    {"all", kEverySimd},
+    {"scalar", kEverySimd},  // "run the scalar code": every SIMD target off
 };
 
-int64_t wordTargets(const char *word, size_t length) {
-    for (const Word &w : kWords) {
-        if (std::strlen(w.name) != length) continue;
-        bool same = true;
-        for (size_t i = 0; i < length && same; ++i) {
-            const char c = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
-            same = c == w.name[i];
-        }
-        if (same) return w.targets;
+// Whether word[0, length) is `name`, in any case.
+bool sameWord(const char *word, size_t length, const char *name) {
+    if (std::strlen(name) != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+        if (c != name[i]) return false;
     }
-    return 0;
+    return true;
 }
+
+// Where a lower target's kernel measured faster for some work on a higher one: when `picked`
+// is the best enabled target and `instead` is enabled too, `work` runs on `instead`. Every CPU
+// with AVX3 has AVX2, and every target gives the same bytes.
+struct HandOver {
+    int64_t picked;
+    Work work;
+    int64_t instead;
+};
+constexpr HandOver kHandOvers[] = {
+    // On the AVX-512 machine we measure (a Xeon without VNNI) 512-bit vectors made the demo's
+    // 320 × 240 about 1.2× slower (14.2 µs against 11.8 µs) and 3840 × 2160 no faster, the
+    // memory being the limit.
+    {HWY_AVX3, Work::Brightness, HWY_AVX2},
+    // A source in cache draws faster with AVX2's kernel (8 lanes, plain loads) there: at the
+    // demo's size 133 µs, against 168 µs for the same loads at 16 lanes and 200 µs for 16-lane
+    // gathers. Larger sources draw faster on AVX3: 22 ms against 37 ms at 3840 × 2160.
+    {HWY_AVX3, Work::RotateSmoothInCache, HWY_AVX2},
+};
 
 // The SIMD targets compiled in and supported by this CPU, found once.
 int64_t availableTargets() {
@@ -80,27 +109,63 @@ std::atomic<bool> g_genericPathsOnly{false};
 
 HWY_EXPORT(TargetNameHere);
 
-int64_t parseDisabledTargets(const char *list) {
+const char kDisableWords[] =
+    "avx3 (also avx512, avx-512), avx2, sse4 (also sse4.1, sse4.2), ssse3, neon, sve, sve2, "
+    "simd (also all, scalar)";
+
+int64_t parseDisabledTargets(const char *list, UnknownWordFn unknown) {
     int64_t targets = 0;
     if (list == nullptr) return targets;
     const char *const separators = " ,";
-    for (const char *p = list; *p != '\0';) {
+    for (const char *p = list + std::strspn(list, separators); *p != '\0';) {
         const size_t length = std::strcspn(p, separators);
-        targets |= wordTargets(p, length);
+        bool known = false;
+        for (const Word &w : kWords) {
+            if (!sameWord(p, length, w.name)) continue;
+            targets |= w.targets;
+            known = true;
+            break;
+        }
+        if (!known && unknown != nullptr) unknown(p, length);
         p += length;
         p += std::strspn(p, separators);
     }
     return targets;
 }
 
+namespace {
+
+// One line on stderr for every unknown word, the accepted words after the last.
+bool g_reportedUnknown = false;
+void reportUnknownWord(const char *word, size_t length) {
+    std::fprintf(stderr, "ZemCBmp: ZEMCBMP_DISABLE: \"%.*s\" is not a target; ignored\n",
+                 int(length < 64 ? length : 64), word);
+    g_reportedUnknown = true;
+}
+
+}  // namespace
+
 int64_t environmentDisabledTargets() {
-    static const int64_t targets = parseDisabledTargets(std::getenv("ZEMCBMP_DISABLE"));
+    static const int64_t targets = [] {
+        const int64_t parsed =
+            parseDisabledTargets(std::getenv("ZEMCBMP_DISABLE"), &reportUnknownWord);
+        if (g_reportedUnknown)
+            std::fprintf(stderr, "ZemCBmp: ZEMCBMP_DISABLE takes %s\n", kDisableWords);
+        return parsed;
+    }();
     return targets;
 }
 
 void setDisabledTargets(int64_t targets) { disabledTargets().store(targets); }
 
 int64_t enabledTargets() { return availableTargets() & ~disabledTargets().load(); }
+
+int64_t targetFor(Work work, int64_t enabled) {
+    const int64_t best = enabled & -enabled;  // Highway's better targets have lower bits
+    for (const HandOver &h : kHandOvers)
+        if (h.picked == best && h.work == work && (enabled & h.instead) != 0) return h.instead;
+    return best;
+}
 
 std::vector<int64_t> runnableTargets() {
     std::vector<int64_t> targets;
@@ -127,7 +192,10 @@ namespace {
 const char *referenceName() { return hwy::TargetName(kReferenceTarget); }
 }  // namespace
 
-const char *kernelName() { return ZEM_DISPATCH(TargetNameHere, &referenceName)(); }
+const char *kernelName() {
+    const int64_t enabled = enabledTargets();
+    return pick(HWY_DISPATCH_TABLE(TargetNameHere), &referenceName, enabled & -enabled)();
+}
 
 }  // namespace zem
 

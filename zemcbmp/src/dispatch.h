@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Run-time dispatch: which SIMD target the kernels run on. The best target that is compiled,
 // supported by the CPU and not disabled, where ZEMCBMP_DISABLE (read at the first call) says
-// what is disabled; with none left, the scalar reference kernels. Tests and the benchmark pin
-// targets through setDisabledTargets, the same set the environment variable fills.
+// what is disabled; with none left, the scalar reference kernels. Where a lower target's
+// kernel measured faster for some work, that work runs on the lower target, but only when it
+// is enabled too (targetFor, the one place that decides). Tests and the benchmark pin targets
+// through setDisabledTargets, the same set the environment variable fills.
 #pragma once
 
 #include <cstddef>
@@ -19,20 +21,48 @@ using BrightnessRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count,
 using BlendRowFn = void (*)(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key,
                             uint8_t alpha, bool use_mask);
 
-// Return the row kernels of the target the dispatcher picks; callers look them up once per
-// image, not once per row.
-BrightnessRowFn dispatched_brightness_row();
-BlendRowFn dispatched_blend_row();
-
 // Highway's bit for the plain scalar reference: what runs when every SIMD target is disabled.
 inline constexpr int64_t kReferenceTarget = HWY_SCALAR;
 
-// Target bits a ZEMCBMP_DISABLE list names: words separated by spaces or commas, any case;
-// "avx3" (every AVX-512 target), "avx2", "sse4", "ssse3", "neon", "sve" (every SVE target),
-// "simd" (every SIMD target). Unknown words are ignored; NULL names nothing.
-int64_t parseDisabledTargets(const char *list);
+// A dispatched kernel and the target it was compiled for, as that target's own code reports
+// it, so that tests see which code a call runs.
+template <class Fn>
+struct Kernel {
+    Fn row;
+    int64_t target;
+};
 
-// What ZEMCBMP_DISABLE disables, read from the environment once, at the first use.
+// The row kernels for the work of one call; callers look them up once per image, not once per
+// row.
+Kernel<BrightnessRowFn> dispatched_brightness_row();
+Kernel<BlendRowFn> dispatched_blend_row();
+
+// The kinds of work a target may hand to a lower one.
+enum class Work {
+    Brightness,
+    Blend,
+    RotateNearest,
+    RotateSmooth,         // a source larger than rotate::kInCacheBytes
+    RotateSmoothInCache,  // a source of at most rotate::kInCacheBytes
+};
+
+// The target whose kernel does `work` when `enabled` holds the SIMD targets that may run: the
+// best of them, or a lower one of them where that measured faster for this work (on AVX3:
+// brightness and smooth rotation of sources in cache run AVX2's kernels). 0 when `enabled` is
+// empty: then the reference kernels run.
+int64_t targetFor(Work work, int64_t enabled);
+
+// Target bits a ZEMCBMP_DISABLE list names: words separated by spaces or commas, any case (the
+// words and their other spellings are kDisableWords). Unknown words name nothing and are
+// passed to `unknown`, when given, one at a time (not NUL-terminated); NULL names nothing.
+using UnknownWordFn = void (*)(const char *word, size_t length);
+int64_t parseDisabledTargets(const char *list, UnknownWordFn unknown = nullptr);
+
+// The accepted words, as the message about an unknown one lists them.
+extern const char kDisableWords[];
+
+// What ZEMCBMP_DISABLE disables, read from the environment once, at the first use; unknown
+// words are reported on stderr then, once, with the accepted ones.
 int64_t environmentDisabledTargets();
 
 // Replaces the disabled set, initially environmentDisabledTargets(). Kernels looked up after
@@ -48,8 +78,7 @@ std::vector<int64_t> runnableTargets();
 std::vector<int64_t> unrunnableTargets();
 
 // SIMD targets whose kernels have branches of their own next to the generic Highway code: the
-// x86 blend (raw intrinsics on SSSE3 and up), AVX2's smooth-rotation reads, and AVX3's use of
-// the AVX2 kernels where those measured faster.
+// x86 blend (raw intrinsics on SSSE3 and up) and AVX2's smooth-rotation reads.
 inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
 
 // For tests only: with true, kernels that have a branch of their own for a target take the
@@ -57,28 +86,30 @@ inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX3 | HWY_AVX2 | HWY_SSE4 |
 void setGenericPathsOnly(bool on);
 bool genericPathsOnly();
 
-// Name of the target the kernels run on now, as zem_kernel_name() gives it.
+// Name of the best enabled target, as zem_kernel_name() gives it: the target of every kernel
+// but those targetFor hands to a lower target.
 const char *kernelName();
 
 // Name of a target bit ("AVX3", "AVX2", ..., "SCALAR" for the reference).
 const char *targetName(int64_t target);
 
-// The entry of a HWY_EXPORT table for the best enabled target, or `reference` when no SIMD
-// target is enabled. Inline: the table's layout is that of the calling translation unit.
+// The entry of a HWY_EXPORT table for `target` (one compiled, enabled SIMD target bit), or
+// `reference` for 0. Inline: the table's layout is that of the calling translation unit.
 template <class Fn>
-Fn pick(Fn const *table, Fn reference) {
-    const int64_t enabled = enabledTargets();
-    if (enabled == 0) return reference;
+Fn pick(Fn const *table, Fn reference, int64_t target) {
+    if (target == 0) return reference;
 #if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
     return table[0];  // a single compiled target: the table has one entry
 #else
     hwy::ChosenTarget chosen;  // our own choice, not Highway's process-wide one
-    chosen.Update(enabled);
+    chosen.Update(target);
     return table[chosen.GetIndex()];
 #endif
 }
 
 }  // namespace zem
 
-// The function FUNC (exported with HWY_EXPORT in this file) of the target the dispatcher picks.
-#define ZEM_DISPATCH(FUNC, REFERENCE) ::zem::pick(HWY_DISPATCH_TABLE(FUNC), REFERENCE)
+// The function FUNC (exported with HWY_EXPORT in this file) of the target that does WORK.
+#define ZEM_DISPATCH(FUNC, REFERENCE, WORK)          \
+    ::zem::pick(HWY_DISPATCH_TABLE(FUNC), REFERENCE, \
+                ::zem::targetFor(WORK, ::zem::enabledTargets()))

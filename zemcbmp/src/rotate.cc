@@ -212,7 +212,9 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         }
         return true;
     };
-    const RowKernel kernel = smooth ? kernels.smooth : kernels.nearest;
+    const RowKernel kernel = !smooth                 ? kernels.nearest.row
+                             : sourceInCache(source) ? kernels.smoothInCache.row
+                                                     : kernels.smooth.row;
     const int32_t boxWidth = x1 - x0;
     const int32_t tileWidth = smooth ? smoothTileWidth(kernels, source) : 0;
     auto drawBand = [&](int32_t begin, int32_t end) {

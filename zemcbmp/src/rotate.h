@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dispatch.h"
 #include "image.h"
 #include "zemcbmp.h"
 
@@ -71,8 +72,9 @@ inline bool sourceInCache(const Source &src) {
 
 using RowKernel = void (*)(const Source &src, const Run &run);
 struct Kernels {
-    RowKernel nearest;
-    RowKernel smooth;
+    Kernel<RowKernel> nearest;
+    Kernel<RowKernel> smooth;         // sources above kInCacheBytes
+    Kernel<RowKernel> smoothInCache;  // sources of at most kInCacheBytes
     // The smooth kernel gathers from sources larger than the caches, which measured faster
     // when wide boxes are drawn in tiles (docs/rotation.md, "Tiles").
     bool smoothTiles = false;
@@ -81,10 +83,12 @@ struct Kernels {
 // Reference kernels: the definition of every byte the fast kernels write.
 void rotate_nearest_row_ref(const Source &src, const Run &run);
 void rotate_smooth_row_ref(const Source &src, const Run &run);
-inline constexpr Kernels kReferenceKernels{rotate_nearest_row_ref, rotate_smooth_row_ref};
+inline constexpr Kernels kReferenceKernels{{rotate_nearest_row_ref, kReferenceTarget},
+                                           {rotate_smooth_row_ref, kReferenceTarget},
+                                           {rotate_smooth_row_ref, kReferenceTarget}};
 
-// Returns the SIMD kernels of the target the dispatcher picks (rotate_hwy.cc), for runs of any
-// length; zem_rotate looks them up once per call, not once per row.
+// Returns the kernels of the targets the dispatcher picks for each kind of run (rotate_hwy.cc),
+// for runs of any length; zem_rotate looks them up once per call, not once per row.
 Kernels dispatched_kernels();
 
 // Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high, exactly

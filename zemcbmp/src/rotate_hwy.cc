@@ -440,6 +440,10 @@ void RotateSmoothRow(const Source &src, const Run &run) {
 }
 #endif
 
+// This target's kernels with the target's own word for itself (dispatch.h).
+Kernel<RowKernel> NearestKernel() { return {&RotateNearestRow, HWY_TARGET}; }
+Kernel<RowKernel> SmoothKernel() { return {&RotateSmoothRow, HWY_TARGET}; }
+
 }  // namespace HWY_NAMESPACE
 }  // namespace zem::rotate
 HWY_AFTER_NAMESPACE();
@@ -447,41 +451,22 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zem::rotate {
 
-HWY_EXPORT(RotateNearestRow);
-HWY_EXPORT(RotateSmoothRow);
+HWY_EXPORT(NearestKernel);
+HWY_EXPORT(SmoothKernel);
 
-#if (HWY_TARGETS & HWY_AVX3) && (HWY_TARGETS & HWY_AVX2)
 namespace {
-
-// The smooth kernel where AVX3 is picked. A source in cache draws faster with the AVX2 kernel
-// (8 lanes, plain loads) on the AVX-512 machine we measure (a Xeon without VNNI): at the
-// demo's size 133 µs, against 168 µs for the same loads at 16 lanes and 200 µs for 16-lane
-// gathers. Larger sources draw faster on AVX3: 22 ms against AVX2's 37 ms at 3840 × 2160.
-// Every CPU with AVX3 has AVX2; the bytes are the same either way.
-void smoothRowOnAvx3(const Source &src, const Run &run) {
-    (sourceInCache(src) ? N_AVX2::RotateSmoothRow : N_AVX3::RotateSmoothRow)(src, run);
-}
-
+Kernel<RowKernel> nearestReference() { return kReferenceKernels.nearest; }
+Kernel<RowKernel> smoothReference() { return kReferenceKernels.smooth; }
 }  // namespace
-#endif
 
 Kernels dispatched_kernels() {
-    Kernels kernels{ZEM_DISPATCH(RotateNearestRow, &rotate_nearest_row_ref),
-                    ZEM_DISPATCH(RotateSmoothRow, &rotate_smooth_row_ref)};
+    Kernels kernels{ZEM_DISPATCH(NearestKernel, &nearestReference, Work::RotateNearest)(),
+                    ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmooth)(),
+                    ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmoothInCache)()};
     // Tiles where the smooth kernel reads large sources with hardware gathers: measured on
     // AVX2; AVX3's 16-lane gathers read the same pairs through the same 32 KiB L1 (not measured
     // there). The other targets' reads measured no faster in tiles (SSE4) or were not measured.
-#if HWY_TARGETS & HWY_AVX2
-    kernels.smoothTiles |= kernels.smooth == &N_AVX2::RotateSmoothRow;
-#endif
-#if HWY_TARGETS & HWY_AVX3
-    kernels.smoothTiles |= kernels.smooth == &N_AVX3::RotateSmoothRow;
-#endif
-#if (HWY_TARGETS & HWY_AVX3) && (HWY_TARGETS & HWY_AVX2)
-    // Tests of the generic paths hold AVX3's own kernel to the reference for every source.
-    if (kernels.smooth == &N_AVX3::RotateSmoothRow && !zem::genericPathsOnly())
-        kernels.smooth = &smoothRowOnAvx3;
-#endif
+    kernels.smoothTiles = (kernels.smooth.target & (HWY_AVX2 | HWY_AVX3)) != 0;
     return kernels;
 }
 
