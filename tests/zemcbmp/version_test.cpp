@@ -5,10 +5,13 @@
 
 #include "zemcbmp.h"
 
+// Everything against the CMake project's version, the one source the header does not hold.
 TEST(Version, HeaderLibraryAndBuildAgree) {
+    constexpr int32_t kProject = ZEM_PROJECT_VERSION_MAJOR * 10000 +
+                                 ZEM_PROJECT_VERSION_MINOR * 100 + ZEM_PROJECT_VERSION_PATCH;
     EXPECT_EQ(ZEM_PROJECT_VERSION_MAJOR, ZEM_VERSION_MAJOR);
     EXPECT_EQ(ZEM_PROJECT_VERSION_MINOR, ZEM_VERSION_MINOR);
     EXPECT_EQ(ZEM_PROJECT_VERSION_PATCH, ZEM_VERSION_PATCH);
-    EXPECT_EQ(ZEM_VERSION_MAJOR * 10000 + ZEM_VERSION_MINOR * 100 + ZEM_VERSION_PATCH,
-              zem_version());
+    EXPECT_EQ(kProject, ZEM_VERSION);
+    EXPECT_EQ(kProject, zem_version()) << "the library's answer";
 }

@@ -56,9 +56,9 @@ extern "C" {
 /* The version of this header. A release that adds functions raises the minor version, one that
  * breaks the ABI raises the major version and the SONAME (libZemCBmp.so.<major>). */
 #define ZEM_VERSION_MAJOR 1
-#define ZEM_VERSION_MINOR 1
+#define ZEM_VERSION_MINOR 2
 #define ZEM_VERSION_PATCH 0
-/* The three as one number that orders like the versions: 1.1.0 is 10100. */
+/* The three as one number that orders like the versions: 1.2.0 is 10200. */
 #define ZEM_VERSION (ZEM_VERSION_MAJOR * 10000 + ZEM_VERSION_MINOR * 100 + ZEM_VERSION_PATCH)
 
 typedef enum ZemStatus {
@@ -69,7 +69,8 @@ typedef enum ZemStatus {
     ZEM_E_ANGLE = -4,    /* the angle is not finite */
     ZEM_E_ARGUMENT = -5, /* a reserved argument is not 0 */
     ZEM_E_HANDLE = -6,   /* a graphics handle is 0, stale, freed, foreign or has no bitmap */
-    ZEM_E_NO_MEMORY = -7 /* a temporary copy for overlapping images could not be made */
+    ZEM_E_NO_MEMORY = -7,   /* memory for a temporary copy or a lease could not be had */
+    ZEM_E_THREAD_COUNT = -8 /* zem_set_threads was given a negative count (since 1.2) */
 } ZemStatus;
 
 typedef struct ZemImage {
@@ -165,8 +166,9 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
  * thread included: 1 (the default) runs every call on the calling thread and starts no thread,
  * 0 means one thread per CPU this process may run on (read at each call: sched_getaffinity on
  * Linux; on Windows the process affinity mask, or every active processor when the process
- * spans several processor groups), counts above 256 act as 256. A negative n returns ZEM_E_ARGUMENT and changes nothing;
- * otherwise returns ZEM_OK.
+ * spans several processor groups), counts above 256 act as 256. A negative n returns
+ * ZEM_E_THREAD_COUNT (ZEM_E_ARGUMENT before 1.2) and changes nothing; otherwise returns
+ * ZEM_OK.
  *   - Each call reads the count once, when it starts: a change affects calls that start after
  *     it, never one in progress. Any thread may change it at any time.
  *   - A call splits its rows into bands only when every thread gets enough pixels for that to

@@ -19,7 +19,9 @@ const char *zem_status_text(int32_t status) noexcept {
         case ZEM_E_HANDLE:
             return "invalid graphics handle";
         case ZEM_E_NO_MEMORY:
-            return "out of memory for a temporary copy";
+            return "out of memory";
+        case ZEM_E_THREAD_COUNT:
+            return "the thread count is negative";
         default:
             return "unknown status";
     }

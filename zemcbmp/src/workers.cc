@@ -239,7 +239,7 @@ void run(int32_t threads, int32_t tasks, TaskFn task, void *context) {
 }  // namespace zem::workers
 
 extern "C" int32_t zem_set_threads(int32_t n) noexcept {
-    if (n < 0) return ZEM_E_ARGUMENT;
+    if (n < 0) return ZEM_E_THREAD_COUNT;
     zem::workers::setThreads(n);
     return ZEM_OK;
 }
