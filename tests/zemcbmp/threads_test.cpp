@@ -49,6 +49,17 @@ int workersSettledAt(int expected) {
     return n;
 }
 
+// The workers once at most `most` are left, or after two seconds.
+int workersSettledAtMost(int most) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int n = workers();
+    while (n > most && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = workers();
+    }
+    return n;
+}
+
 // Every test leaves the library as it found it: one thread, the effects' own thresholds.
 class Threads : public ::testing::Test {
 protected:
@@ -359,6 +370,36 @@ TEST_F(ThreadsSplitTinyImages, ConcurrentCallersWhileTheCountChanges) {
     done = true;
     changer.join();
     EXPECT_EQ(0, failures.load());
+}
+
+// Calls that read a high count before it was lowered must not grow the pool back: once
+// zem_set_threads(k) has returned and the calls in progress have ended, at most k − 1
+// workers are left, however the calls and the change interleave.
+TEST_F(ThreadsSplitTinyImages, LoweringTheCountHoldsAgainstCallsInProgress) {
+    constexpr int kCallers = 8, kRounds = 12;
+    std::vector<std::unique_ptr<GuardedImage>> images;
+    for (int i = 0; i < kCallers; ++i) images.push_back(std::make_unique<GuardedImage>(64, 40, 4));
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int32_t high = round % 2 ? 64 : 7, low = 1 + round % 3;
+        ASSERT_EQ(ZEM_OK, zem_set_threads(high));
+        std::atomic<bool> stop{false};
+        std::atomic<int> calls{0};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < kCallers; ++i)
+            callers.emplace_back([&, img = images[size_t(i)].get()] {
+                while (!stop.load()) {
+                    zem_brightness(img->view(), img->view(), 1);
+                    calls.fetch_add(1);
+                }
+            });
+        while (calls.load() < 4 * kCallers) std::this_thread::yield();
+        ASSERT_EQ(ZEM_OK, zem_set_threads(low));
+        stop = true;
+        for (auto &t : callers) t.join();
+        EXPECT_LE(workersSettledAtMost(low - 1), low - 1)
+            << "after lowering " << high << " to " << low;
+    }
 }
 
 // Callers share one pool: however many call at once, no more workers run than the count

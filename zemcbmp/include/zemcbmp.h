@@ -178,10 +178,15 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
  *     clipping and the copy of an overlapping source happen once, before the split; a call
  *     that fails writes nothing, and the result is the same bytes whatever the count.
  *   - Workers start at the first call that splits and stay, asleep, for later calls; lowering
- *     the count stops those no longer needed before zem_set_threads returns. The calling
- *     thread works on its own bands too. Calls from several threads share the workers: each
- *     call takes the idle ones, up to its count, so at most n − 1 workers run besides the
- *     callers, and a call whose workers are all busy completes on its own thread.
+ *     the count stops those no longer needed before zem_set_threads returns, and no call
+ *     grows the pool past the count set now, so once the calls in progress have ended at most
+ *     n − 1 workers exist. The calling thread works on its own bands too. Calls from several
+ *     threads share the workers: each call takes the idle ones, up to its count, so at most
+ *     n − 1 workers run besides the callers, and a call whose workers are all busy completes
+ *     on its own thread.
+ *   - When memory or a thread cannot be had for a worker, the call runs on the workers it has,
+ *     or on the calling thread alone: the same bytes, and never a failure for that; only the
+ *     copy of an overlapping source fails a call (ZEM_E_NO_MEMORY, nothing written).
  *   - After fork() the child starts fresh workers when it needs them; unloading the library
  *     (dlclose) or exiting stops them. Do not unload or exit while a call is running.
  *   - On Windows a DLL cannot wait for its threads while it is being unloaded, so each worker
@@ -199,8 +204,9 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
  * Handle entry points. On Linux, device contexts and bitmaps are handles of the zemgfx table
  * (zemgfx.h), resolved for the duration of the call: the library holds a lease on each bitmap
  * it reads or writes and releases it before returning. 0, stale (destroyed), made-up and
- * wrong-kind handles return ZEM_E_HANDLE before anything is written. The pixels always come
- * from the bitmap arguments; a source DC (and both DCs of ZemBrightness) must be a live DC,
+ * wrong-kind handles return ZEM_E_HANDLE before anything is written, and a lease the table
+ * cannot make for want of memory ZEM_E_NO_MEMORY. The pixels always come from the bitmap
+ * arguments; a source DC (and both DCs of ZemBrightness) must be a live DC,
  * with or without a bitmap selected. Otherwise each returns what the buffer function returns.
  *
  * On Windows they are GDI's HDC and HBITMAP, passed as (uint32_t)(uintptr_t)handle: GDI

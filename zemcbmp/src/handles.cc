@@ -12,6 +12,19 @@ using zem::handles::isDc;
 using zem::handles::Surface;
 using zem::handles::Use;
 
+namespace {
+
+// The images of ZemBlendIn and ZemRotate: the bitmap selected into dst_dc and src_bitmap, with
+// src_dc a live DC. ZEM_OK, ZEM_E_HANDLE or ZEM_E_NO_MEMORY; nothing is written.
+int32_t resolveSelected(Surface &dst, Surface &src, uint32_t dst_dc, uint32_t src_dc,
+                        uint32_t src_bitmap, Use srcUse) {
+    if (!isDc(src_dc)) return ZEM_E_HANDLE;
+    if (const int32_t s = dst.selectedInto(dst_dc, Use::Destination); s != ZEM_OK) return s;
+    return src.bitmap(src_bitmap, srcUse);
+}
+
+}  // namespace
+
 int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uint32_t src_bitmap,
                       int32_t reserved1, int32_t level, int32_t reserved2) noexcept {
     if (reserved1 != 0 || reserved2 != 0) return ZEM_E_ARGUMENT;
@@ -25,10 +38,10 @@ int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uin
 
 int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc, uint32_t src_bitmap,
                    uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
-    if (!isDc(src_dc)) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = dst.selectedInto(dst_dc, Use::Destination); s != ZEM_OK) return s;
-    if (const int32_t s = src.bitmap(src_bitmap, Use::Source); s != ZEM_OK) return s;
+    if (const int32_t s = resolveSelected(dst, src, dst_dc, src_dc, src_bitmap, Use::Source);
+        s != ZEM_OK)
+        return s;
     const int32_t status =
         zem::blendIn(&dst.image(), x, y, &src.image(), mask_colour, alpha, use_mask, Rows::Either);
     return status == ZEM_OK ? dst.finish() : status;
@@ -36,10 +49,11 @@ int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc, uint3
 
 int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc, uint32_t src_bitmap,
                   uint32_t mask_colour, double degrees, int16_t flags) noexcept {
-    if (!isDc(src_dc)) return ZEM_E_HANDLE;
     Surface dst, src;
-    if (const int32_t s = dst.selectedInto(dst_dc, Use::Destination); s != ZEM_OK) return s;
-    if (const int32_t s = src.bitmap(src_bitmap, Use::RotationSource); s != ZEM_OK) return s;
+    if (const int32_t s =
+            resolveSelected(dst, src, dst_dc, src_dc, src_bitmap, Use::RotationSource);
+        s != ZEM_OK)
+        return s;
     // Sign-extended: only bits 0 and 1 mean anything, and they are the same either way.
     const int32_t status =
         zem::rotate::rotate(zem::rotate::dispatched_kernels(), &dst.image(), cx, cy, &src.image(),

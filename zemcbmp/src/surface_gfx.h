@@ -34,7 +34,9 @@ public:
     int32_t finish() { return ZEM_OK; }
 
 private:
+    // A lease the table could not allocate is no memory, not a bad handle.
     int32_t resolved(int32_t status) {
+        if (status == GFX_E_NO_MEMORY) return ZEM_E_NO_MEMORY;
         if (status != GFX_OK) return ZEM_E_HANDLE;
         m_image = ZemImage{m_view.pixels, m_view.width, m_view.height, m_view.stride};
         return ZEM_OK;

@@ -3,27 +3,32 @@
 // of large calls.
 //
 // - No thread starts before a call needs one: the pool grows to the count a call asks for, at
-//   that call; zem_set_threads only stores the count, and stops workers beyond a lower one.
+//   that call, but never beyond the count set now; zem_set_threads stores the count and stops
+//   the workers beyond it, so once it has returned no call grows the pool past it again.
 // - A call posts a job (its tasks and a counter of the next one) and works on it itself; idle
 //   workers join a posted job until it has as many threads as the call asked for. The calling
 //   thread never waits for a worker to start a task, only for tasks already started, so calls
 //   from several threads never deadlock, and no more threads run than the pool's workers plus
 //   the callers.
+// - Nothing on a call's path can throw: the pool's state, its workers and the jobs are linked
+//   by hand, and what must be allocated (the state, a worker, a thread) is allocated without
+//   exceptions. What cannot be had leaves fewer workers, none at worst, and the calling thread
+//   does the rest itself: the same bytes, on fewer threads.
 // - fork(): the child has only the forking thread. The handlers below hold the pool's lock
-//   across fork() so the child sees a consistent pool, and the child drops the parent's state
-//   (workers, jobs, lock) without touching it and starts a fresh pool on its next large call.
+//   across fork() so the parent's pool stays consistent, and the child abandons the parent's
+//   state (workers, jobs, lock) without touching it and starts a fresh pool on its next large
+//   call.
 // - Unloading (dlclose) and exit: the pool's destructor stops and joins every worker, so no
 //   thread runs the library's code after it is gone. glibc drops the fork handlers of an
 //   unloaded library. On Windows the workers keep the DLL loaded instead (workers_win32.cc).
 #include "workers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
-#include <vector>
 
 #include "workers_os.h"
 #include "zemcbmp.h"
@@ -43,7 +48,8 @@ int32_t resolve(int32_t requested) {
 // What ps, top and debuggers show for the workers (at most 15 characters).
 constexpr char kWorkerName[] = "zemcbmp-worker";
 
-// Set once the pool exists, so that a fork before any large call costs nothing.
+// Set while the pool object exists, so that a fork before any large call costs nothing and
+// the fork handlers never make it.
 std::atomic<bool> g_poolMade{false};
 
 struct Job {
@@ -57,6 +63,7 @@ struct Job {
     std::atomic<int32_t> next{0};  // the next task to take; may run past `tasks`
     int32_t helpers = 0;           // workers on the job now (under the pool's lock)
     std::condition_variable idle;  // helpers fell to 0
+    Job *nextPosted = nullptr;     // the list of posted jobs (under the pool's lock)
 
     void work() {
         for (int32_t i = next.fetch_add(1, std::memory_order_relaxed); i < tasks;
@@ -70,91 +77,129 @@ struct Job {
 
 struct Worker {
     std::thread thread;
-    bool stop = false;  // under the pool's lock
+    bool stop = false;       // under the pool's lock
+    Worker *next = nullptr;  // the pool's list, then a list of leaving workers
 };
 
 // Everything a fork() child must abandon, in one allocation.
 struct State {
     std::mutex mutex;
     std::condition_variable wake;  // a job was posted or a worker was told to stop
-    std::vector<std::unique_ptr<Worker>> workers;
-    std::vector<Job *> jobs;
+    Worker *workers = nullptr;     // under the mutex
+    int32_t workerCount = 0;
+    Job *jobs = nullptr;
 };
 
 class Pool {
 public:
-    Pool() : m_state(new State) {
-        static std::once_flag registered;
-        std::call_once(registered, [] { os::atFork(&prepareFork, &parentFork, &childFork); });
+    Pool() {
+        // Without the fork handlers a child could inherit a held lock: no workers then.
+        m_forkSafe = os::atFork(&prepareFork, &parentFork, &childFork);
+        g_poolMade.store(true, std::memory_order_release);
     }
     Pool(const Pool &) = delete;
     Pool &operator=(const Pool &) = delete;
     ~Pool() {
-        if (os::exiting()) return;  // the workers are gone, their state is left as it is
         g_poolMade.store(false, std::memory_order_release);
-        trim(0);
-        delete m_state;
+        if (os::exiting()) return;  // the workers are gone, their state is left as it is
+        if (State *s = m_state.load(std::memory_order_acquire)) {
+            trim(*s, 0);
+            delete s;
+        }
     }
 
     void run(int32_t threads, int32_t tasks, TaskFn task, void *context) {
         Job job{task, context, tasks, threads - 1};
-        State &s = *m_state;
-        {
-            std::lock_guard lock(s.mutex);
-            grow(s, threads - 1);
-            s.jobs.push_back(&job);
+        State *const s = state();
+        if (s != nullptr) {
+            std::lock_guard lock(s->mutex);
+            grow(*s, std::min(threads, threadCount()) - 1);
+            job.nextPosted = s->jobs;
+            s->jobs = &job;
+            s->wake.notify_all();
         }
-        s.wake.notify_all();
         job.work();
-        std::unique_lock lock(s.mutex);
-        std::erase(s.jobs, &job);  // no worker joins from now on
+        if (s == nullptr) return;
+        std::unique_lock lock(s->mutex);
+        for (Job **j = &s->jobs; *j != nullptr; j = &(*j)->nextPosted) {
+            if (*j != &job) continue;
+            *j = job.nextPosted;  // no worker joins from now on
+            break;
+        }
         job.idle.wait(lock, [&] { return job.helpers == 0; });
     }
 
-    // Stops and joins the workers beyond `keep`.
-    void trim(size_t keep) {
-        State &s = *m_state;
-        std::vector<std::unique_ptr<Worker>> leaving;
+    // Stops and joins the workers beyond the count set now.
+    void trimToCount() {
+        if (State *s = m_state.load(std::memory_order_acquire)) trim(*s, -1);
+    }
+
+private:
+    // The pool's state, made at the first call that splits; nullptr when it cannot be.
+    State *state() {
+        State *s = m_state.load(std::memory_order_acquire);
+        if (s != nullptr || !m_forkSafe) return s;
+        auto *made = new (std::nothrow) State;
+        if (made == nullptr) return nullptr;
+        if (m_state.compare_exchange_strong(s, made, std::memory_order_acq_rel)) return made;
+        delete made;  // another call made it first
+        return s;
+    }
+
+    // Stops the workers beyond `keep` (−1: the count set now, read under the lock) and joins
+    // them outside it.
+    static void trim(State &s, int32_t keep) {
+        Worker *leaving = nullptr;
         {
             std::lock_guard lock(s.mutex);
-            while (s.workers.size() > keep) {
-                s.workers.back()->stop = true;
-                leaving.push_back(std::move(s.workers.back()));
-                s.workers.pop_back();
+            if (keep < 0) keep = threadCount() - 1;
+            while (s.workerCount > keep) {
+                Worker *w = s.workers;
+                s.workers = w->next;
+                --s.workerCount;
+                w->stop = true;
+                w->next = leaving;
+                leaving = w;
             }
         }
         s.wake.notify_all();
-        for (auto &w : leaving) {
+        while (leaving != nullptr) {
+            Worker *w = leaving;
+            leaving = w->next;
             w->thread.join();
+            delete w;
             os::releaseLibrary();
         }
     }
 
-private:
-    // Under the lock. A thread that cannot be started leaves fewer workers; the caller does
-    // the rest of the work itself.
+    // Under the lock. A worker or thread that cannot be had leaves fewer workers; the caller
+    // does the rest of the work itself.
     void grow(State &s, int32_t wanted) {
-        while (int32_t(s.workers.size()) < wanted) {
-            auto w = std::make_unique<Worker>();
+        while (s.workerCount < wanted) {
+            auto *w = new (std::nothrow) Worker;
+            if (w == nullptr) return;
             try {
-                w->thread = std::thread(&Pool::loop, this, w.get());
-            } catch (const std::system_error &) {
+                w->thread = std::thread(&Pool::loop, &s, w);
+            } catch (...) {  // std::system_error (no thread) or std::bad_alloc
+                delete w;
                 return;
             }
-            os::holdLibrary();
             // Named from here, so that the name is there as soon as the thread is.
+            os::holdLibrary();
             os::nameThread(w->thread, kWorkerName);
-            s.workers.push_back(std::move(w));
+            w->next = s.workers;
+            s.workers = w;
+            ++s.workerCount;
         }
     }
 
-    void loop(Worker *self) {
-        State &s = *m_state;
+    static void loop(State *state, Worker *self) {
+        State &s = *state;
         std::unique_lock lock(s.mutex);
         for (;;) {
             Job *job = nullptr;
             s.wake.wait(lock, [&] {
-                for (Job *j : s.jobs)
+                for (Job *j = s.jobs; j != nullptr && job == nullptr; j = j->nextPosted)
                     if (j->open()) job = j;
                 return self->stop || job != nullptr;
             });
@@ -169,11 +214,15 @@ private:
         }
     }
 
+    // The threads the count set now asks for.
+    static int32_t threadCount() { return resolve(g_requested.load(std::memory_order_acquire)); }
+
     static void prepareFork();
     static void parentFork();
     static void childFork();
 
-    State *m_state;  // replaced only in a fork() child, which has a single thread
+    bool m_forkSafe = false;
+    std::atomic<State *> m_state{nullptr};  // replaced only in a fork() child
 };
 
 Pool &pool() {
@@ -181,37 +230,31 @@ Pool &pool() {
     return instance;
 }
 
-Pool &startedPool() {
-    Pool &p = pool();
-    g_poolMade.store(true, std::memory_order_release);
-    return p;
-}
-
-// The state whose lock this thread took for fork(), or none; thread-local because a pool made
-// by another thread between the handlers must not be unlocked here.
+// The state whose lock this thread took for fork(), or none; thread-local because a state
+// made by another thread between the handlers must not be unlocked here.
 thread_local State *t_lockedForFork = nullptr;
 
 void Pool::prepareFork() {
     if (!g_poolMade.load(std::memory_order_acquire)) return;
-    t_lockedForFork = pool().m_state;
-    t_lockedForFork->mutex.lock();
+    t_lockedForFork = pool().m_state.load(std::memory_order_acquire);
+    if (t_lockedForFork != nullptr) t_lockedForFork->mutex.lock();
 }
 void Pool::parentFork() {
-    if (t_lockedForFork) t_lockedForFork->mutex.unlock();
+    if (t_lockedForFork != nullptr) t_lockedForFork->mutex.unlock();
     t_lockedForFork = nullptr;
 }
 void Pool::childFork() {
-    if (!t_lockedForFork) return;
-    // The parent's workers do not exist here; their std::thread objects must not be joined
-    // or destroyed, and the lock and wake-up stay as the fork left them. Leak them all.
-    for (auto &w : t_lockedForFork->workers) (void)w.release();
-    pool().m_state = new State;
     t_lockedForFork = nullptr;
+    if (!g_poolMade.load(std::memory_order_acquire)) return;
+    // The parent's workers do not exist here; their std::thread objects must not be joined
+    // or destroyed, and the lock and wake-up stay as the fork left them. Leak the whole
+    // state, whoever made it, and let the next large call make a fresh one.
+    pool().m_state.store(nullptr, std::memory_order_release);
 }
 
 void setThreads(int32_t n) {
-    g_requested.store(n, std::memory_order_relaxed);
-    if (g_poolMade.load(std::memory_order_acquire)) pool().trim(size_t(resolve(n) - 1));
+    g_requested.store(n, std::memory_order_release);
+    if (g_poolMade.load(std::memory_order_acquire)) pool().trimToCount();
 }
 
 }  // namespace
@@ -233,7 +276,7 @@ void run(int32_t threads, int32_t tasks, TaskFn task, void *context) {
         for (int32_t i = 0; i < tasks; ++i) task(context, i);
         return;
     }
-    startedPool().run(threads, tasks, task, context);
+    pool().run(threads, tasks, task, context);
 }
 
 }  // namespace zem::workers

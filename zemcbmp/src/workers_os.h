@@ -14,8 +14,9 @@ int32_t usableCores();
 // Gives a worker the name that debuggers and process viewers show (at most 15 characters).
 void nameThread(std::thread &thread, const char *name);
 
-// fork() handlers where the system has fork(); nothing elsewhere.
-void atFork(void (*prepare)(), void (*parent)(), void (*child)());
+// fork() handlers where the system has fork(); nothing elsewhere. False when they could not
+// be registered (out of memory).
+bool atFork(void (*prepare)(), void (*parent)(), void (*child)());
 
 // Each running worker keeps the library loaded: holdLibrary() when it has started,
 // releaseLibrary() once it has been joined (by a thread inside a call into the library, which

@@ -23,8 +23,8 @@ void nameThread(std::thread &thread, const char *name) {
     pthread_setname_np(thread.native_handle(), name);
 }
 
-void atFork(void (*prepare)(), void (*parent)(), void (*child)()) {
-    pthread_atfork(prepare, parent, child);
+bool atFork(void (*prepare)(), void (*parent)(), void (*child)()) {
+    return pthread_atfork(prepare, parent, child) == 0;
 }
 
 void holdLibrary() {}

@@ -49,7 +49,7 @@ void nameThread(std::thread &thread, const char *name) {
     setDescription(static_cast<HANDLE>(pthread_gethandle(thread.native_handle())), wide);
 }
 
-void atFork(void (*)(), void (*)(), void (*)()) {}
+bool atFork(void (*)(), void (*)(), void (*)()) { return true; }
 
 void holdLibrary() {
     HMODULE self = nullptr;
