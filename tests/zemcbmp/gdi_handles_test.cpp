@@ -268,6 +268,31 @@ TEST(GdiHandlesInPlace, BrightnessOnOneBottomUpBitmap) {
     EXPECT_EQ(expected, world.read(canvas));
 }
 
+// A bottom-up source whose colours read the same in either row order but whose fourth bytes
+// do not: brightness carries them in the right order.
+TEST(GdiHandlesInPlace, BrightnessCarriesTheFourthBytesOfAColourSymmetricSource) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto section = [&](int32_t height, uint32_t **bits) {
+        BITMAPINFO info = topDown32(kCanvasW, kCanvasH);
+        info.bmiHeader.biHeight = height;
+        return CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void **>(bits), nullptr,
+                                0);
+    };
+    uint32_t *srcBits = nullptr, *dstBits = nullptr;
+    HBITMAP src = section(kCanvasH, &srcBits), dst = section(-kCanvasH, &dstBits);
+    ASSERT_TRUE(src && dst);
+    for (int32_t y = 0; y < kCanvasH; ++y)  // memory row y is image row kCanvasH − 1 − y
+        for (int32_t x = 0; x < kCanvasW; ++x)
+            srcBits[y * kCanvasW + x] = uint32_t(kCanvasH - 1 - y) << 24 | 0x336699u;
+    EXPECT_EQ(ZEM_OK, ZemBrightness(h32(dc), h32(dst), h32(dc), h32(src), 0, 16, 0));
+    for (int32_t y = 0; y < kCanvasH; ++y) {
+        EXPECT_EQ(uint32_t(y) << 24 | 0x4376A9u, dstBits[y * kCanvasW]) << "row " << y;
+    }
+    DeleteObject(src);
+    DeleteObject(dst);
+    DeleteDC(dc);
+}
+
 // Refusals: each call with one bad argument returns its status and writes nothing.
 enum class Bad { Zero, Destroyed, MadeUp, Pen, DcWithoutBitmap, ScreenDc, BitmapAsDc };
 

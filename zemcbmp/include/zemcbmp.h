@@ -220,9 +220,10 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
  *     top-down or bottom-up, is used in place, after GdiFlush; the fourth byte is carried as
  *     above. Only a bottom-up source of ZemRotate is read through a top-down copy. GetObject
  *     does not tell the row order (it reports a positive height for top-down sections too),
- *     so the library compares one row of the memory with the row GDI reads (GetDIBits); a
- *     destination whose rows read the same in either order has one byte of its first row
- *     changed and put back during the call to tell them apart.
+ *     so the library compares the colours of one row of the memory with the row GDI reads
+ *     (GetDIBits). A destination whose colours read the same in either row order has one byte
+ *     of its first row changed and put back during the call to tell them apart; such a source
+ *     is told apart by its fourth bytes where GDI copies them, else read as below.
  *   - Any other bitmap (a device-dependent bitmap, for example from CreateCompatibleBitmap, or
  *     a DIB section of 1, 4, 8, 16 or 24 bits) is read with GetDIBits into a temporary 32-bit
  *     image; a destination is written back with SetDIBits, which rounds to the bitmap's

@@ -44,8 +44,9 @@ BITMAPINFO info32(int32_t width, int32_t height, bool bottomUp = false) {
     return info;
 }
 
-// B, G and R of `width` pixels equal (GDI need not copy the fourth byte).
-bool samePixels(const uint8_t *a, const uint8_t *b, int32_t width) {
+// Whether `width` pixels are equal in B, G and R (`colours`), or in all four bytes.
+bool samePixels(const uint8_t *a, const uint8_t *b, int32_t width, bool colours) {
+    if (!colours) return std::memcmp(a, b, 4 * size_t(width)) == 0;
     for (int32_t x = 0; x < width; ++x)
         if ((a[4 * x] != b[4 * x]) || (a[4 * x + 1] != b[4 * x + 1]) ||
             (a[4 * x + 2] != b[4 * x + 2]))
@@ -127,28 +128,34 @@ bool Surface::gdiRow(int32_t width, int32_t height, int32_t y, uint8_t *row) {
 }
 
 // Whether memory row 0 is the top or the bottom of the image: GDI's copy of an image row is
-// compared with the two memory rows it can be. Where every such pair is equal the bitmap reads
-// the same either way; a destination is then told apart by changing one byte, asking GDI for
-// the top row and putting the byte back.
+// compared with the two memory rows it can be, in B, G and R, which GDI always copies. Where
+// every such pair of rows has the same colours, a destination is told apart by changing one
+// byte, asking GDI for the top row and putting the byte back; a source then reads the same
+// either way, unless its fourth bytes differ, which are compared too where GDI copies them
+// (else the row order stays unknown and the bitmap is read through GDI).
 Surface::Order Surface::rowOrder(uint8_t *bits, int32_t width, int32_t height, int32_t stride,
                                  bool writable) {
     if (height <= 1 || width <= 0) return Order::TopDown;
     auto memRow = [&](int32_t y) { return bits + ptrdiff_t(y) * stride; };
+    // The first pair of rows k, height − 1 − k that differ (in colour, or at all).
+    auto firstDifferent = [&](bool colours) {
+        int32_t k = 0;
+        while (k < height / 2 && samePixels(memRow(k), memRow(height - 1 - k), width, colours)) ++k;
+        return k;
+    };
     auto *row = static_cast<uint8_t *>(std::malloc(4 * size_t(width)));
     if (row == nullptr) return Order::Unknown;
+    // Row k as GDI reads it against the two memory rows it can be.
+    auto compare = [&](int32_t k, bool colours) {
+        if (!gdiRow(width, height, k, row)) return Order::Unknown;
+        const bool top = samePixels(row, memRow(k), width, colours);
+        const bool bottom = samePixels(row, memRow(height - 1 - k), width, colours);
+        return top == bottom ? Order::Unknown : top ? Order::TopDown : Order::BottomUp;
+    };
     Order order = Order::Unknown;
-    int32_t k = 0;
-    while (k < height / 2 && samePixels(memRow(k), memRow(height - 1 - k), width)) ++k;
-    if (k < height / 2) {
-        if (gdiRow(width, height, k, row)) {
-            if (samePixels(row, memRow(k), width))
-                order = Order::TopDown;
-            else if (samePixels(row, memRow(height - 1 - k), width))
-                order = Order::BottomUp;
-        }
-    } else if (!writable) {
-        order = Order::TopDown;  // symmetric: reads the same in either order
-    } else {
+    if (const int32_t k = firstDifferent(true); k < height / 2) {
+        order = compare(k, true);
+    } else if (writable) {
         uint8_t &probe = memRow(0)[0];
         const uint8_t kept = probe;
         probe = uint8_t(kept ^ 0x80);
@@ -156,6 +163,10 @@ Surface::Order Surface::rowOrder(uint8_t *bits, int32_t width, int32_t height, i
         if (gdiRow(width, height, 0, row))
             order = row[0] == probe ? Order::TopDown : Order::BottomUp;
         probe = kept;
+    } else if (const int32_t k = firstDifferent(false); k < height / 2) {
+        order = compare(k, false);
+    } else {
+        order = Order::TopDown;  // symmetric: reads the same in either order
     }
     std::free(row);
     return order;
