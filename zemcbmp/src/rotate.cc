@@ -165,7 +165,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         uint64_t(INT32_MAX);
     source.key = zem::keyPixel(mask_colour);
 
-    const int64_t du = std::llround(turn.c * kOne), dv = std::llround(turn.s * kOne);
+    const int64_t du = roundToInteger(turn.c * kOne), dv = roundToInteger(turn.s * kOne);
     LaneSteps uSteps, vSteps;
     for (int i = 0; i < kLaneSteps; ++i) {
         uSteps.fraction[i] = uint32_t(i * du);
@@ -187,8 +187,8 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         // Coordinates of the box's first pixel in this row, in double (exact inputs, |terms| <
         // 2^30), rounded once to 32.32; the kernels step from there in exact integers.
         const double dy = y + 0.5 - double(cy);
-        const int64_t u = std::llround((turn.c * dx - turn.s * dy + w / 2) * kOne) + bias;
-        const int64_t v = std::llround((turn.s * dx + turn.c * dy + h / 2) * kOne) + bias;
+        const int64_t u = roundToInteger((turn.c * dx - turn.s * dy + w / 2) * kOne) + bias;
+        const int64_t v = roundToInteger((turn.s * dx + turn.c * dy + h / 2) * kOne) + bias;
         int64_t lo = 0, hi = x1 - x0;
         narrowRun(u, du, uLow, uHigh, lo, hi);
         narrowRun(v, dv, vLow, vHigh, lo, hi);

@@ -91,6 +91,18 @@ inline constexpr Kernels kReferenceKernels{{rotate_nearest_row_ref, kReferenceTa
 // for runs of any length; zem_rotate looks them up once per call, not once per row.
 Kernels dispatched_kernels();
 
+// std::llround(x) for |x| < 2^63, inline rather than a library call (two a row): truncation
+// toward zero is exact, and so is the fraction it leaves; halves round away from zero.
+inline int64_t roundToInteger(double x) {
+    auto r = int64_t(x);
+    const double fraction = x - double(r);
+    if (fraction >= 0.5)
+        ++r;
+    else if (fraction <= -0.5)
+        --r;
+    return r;
+}
+
 // Narrows [lo, hi) of pixel indices i to those with low <= start + i·step <= high, exactly
 // (0 <= lo <= hi < 2^31, |start|, |low|, |high| < 2^62, |step| <= 2^32).
 void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi);

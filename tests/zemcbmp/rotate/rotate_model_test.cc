@@ -241,4 +241,39 @@ TEST(RotateRuns, NarrowRunHandlesExtremeMagnitudes) {
     }
 }
 
+// The coordinates of every row start are rounded by roundToInteger, which must give exactly
+// what std::llround gives.
+TEST(RotateRuns, RoundToIntegerIsLlround) {
+    const double two52 = 4503599627370496.0, two62 = 4611686018427387904.0;
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            -1.5,
+                            2.5,
+                            -2.5,
+                            std::nextafter(0.5, 0.0),
+                            std::nextafter(-0.5, 0.0),
+                            std::nextafter(0.5, 1.0),
+                            std::nextafter(1.5, 1.0),
+                            two52 - 0.5,
+                            -(two52 - 0.5),
+                            two52 + 1,
+                            two62,
+                            -two62,
+                            std::nextafter(two62, 0.0),
+                            4294967296.0 * 0.8660254037844386,
+                            -4294967296.0 * 0.5};
+    for (const double x : cases) EXPECT_EQ(zem::rotate::roundToInteger(x), std::llround(x)) << x;
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 100000; ++i) {
+        const double x =
+            std::ldexp(double(int64_t(rng())) / 9223372036854775808.0, int(rng() % 63));
+        ASSERT_EQ(zem::rotate::roundToInteger(x), std::llround(x)) << x;
+        const double half = std::floor(x) + 0.5;  // exact below 2^52
+        ASSERT_EQ(zem::rotate::roundToInteger(half), std::llround(half)) << half;
+    }
+}
+
 }  // namespace
