@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the library's components from BUILD into a fresh prefix and checks what a developer
 # gets: the documents the README links to, a man page for every function of the header (MAN is
-# man-db's man), the consumer built and run against the prefix, and the examples built from
-# their installed copy and run.
+# man-db's man) that lists every status, the consumer built and run against the prefix, and the
+# examples built from their installed copy and run.
 set(PREFIX ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 foreach(component ZemCBmp_Runtime ZemCBmp_Development)
@@ -43,6 +43,16 @@ foreach(declaration IN LISTS declarations)
     if(NOT result EQUAL 0 OR NOT out STREQUAL "" OR NOT names MATCHES "[ ,]${function}[ ,]")
         message(FATAL_ERROR "man 3 ${function} under ${PREFIX}/share/man: status ${result}, "
             "NAME section:${names}\n${out}")
+    endif()
+endforeach()
+
+# The page's return values name every status of the header.
+file(STRINGS ${PREFIX}/include/zemcbmp.h statuses REGEX "^ *ZEM_E_[A-Z_]+ = ")
+file(READ ${PREFIX}/share/man/man3/zemcbmp.3 manual)
+foreach(status IN LISTS statuses)
+    string(REGEX MATCH "ZEM_E_[A-Z_]+" status "${status}")
+    if(NOT manual MATCHES "\n\\.B ${status}\n")
+        message(FATAL_ERROR "zemcbmp(3) does not list ${status}")
     endif()
 endforeach()
 
