@@ -12,6 +12,10 @@
 
 #include "fuzz_support.h"
 #include "zemcbmp.h"
+
+#if defined(_WIN32)
+#include "handle_world_gdi.h"  // the same, on GDI
+#else
 #include "zemgfx.h"
 
 namespace zemfuzz {
@@ -103,7 +107,7 @@ public:
         return h;
     }
 
-    using Pixels = std::map<uint32_t, std::vector<uint8_t>>;
+    using Pixels = std::map<uint32_t, std::vector<uint8_t> >;
     // What a call must return and leave in every live bitmap.
     struct Outcome {
         int32_t status;
@@ -125,7 +129,7 @@ public:
 
     // Every live bitmap's bytes.
     Pixels pixels() const {
-        std::map<uint32_t, std::vector<uint8_t>> out;
+        std::map<uint32_t, std::vector<uint8_t> > out;
         for (const auto &[h, v] : m_bitmaps)
             out[h].assign(v.pixels, v.pixels + size_t(v.height) * size_t(v.stride));
         return out;
@@ -190,6 +194,11 @@ private:
     std::map<gfx_handle, gfx_handle> m_dcs;  // DC -> selected bitmap (which may be gone)
     std::vector<gfx_handle> m_dead;          // destroyed handles of either kind
 };
+
+}  // namespace zemfuzz
+#endif
+
+namespace zemfuzz {
 
 // The whole of a handle fuzz target: a world made from the input, then one to four calls of
 // `call(world, in)`, each making one entry point call and checking its outcome, at the thread
