@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The calls into the effects library libZemCBmp.so.1, as the pages make them. Each function is
-// bound the first time it is called: the library is loaded by its SONAME from the directory of
-// the executable, else from the system's library paths. When the library or the function
-// cannot be found, platform::reportError() names it (by default that ends the program); should
-// the report return, the call returns kNotBound and draws nothing.
+// The calls into the effects library (libZemCBmp.so.1 on Linux, ZemCBmp.dll on Windows), as the
+// pages make them. Each function is bound the first time it is called: on Linux the library is
+// loaded by its SONAME from the directory of the executable, else from the system's library
+// paths; on Windows from the program's directory or the system directory, never the current
+// directory or PATH. When the library or the function cannot be found, platform::reportError()
+// names it (by default that ends the program); should the report return, the call returns
+// kNotBound and draws nothing.
 //
-// Handles are zemgfx handles (DCs and bitmaps); colours are 0x00BBGGRR. The results are the
-// library's ZemStatus values; see zemcbmp.h for what each call draws.
+// Handles are zemgfx handles (DCs and bitmaps) on Linux, GDI's HDC and HBITMAP on Windows (32
+// significant bits); colours are 0x00BBGGRR. The results are the library's ZemStatus values;
+// see zemcbmp.h for what each call draws.
 #pragma once
 
 #include <cstdint>
