@@ -44,7 +44,7 @@ test-arm64: ## cross-build the library for arm64, run its tests under qemu on NE
 test-windows: ## cross-build the library for Windows, run its tests under Wine
 	@scripts/test-windows -j $(JOBS)
 
-windows: ## build the Windows downloads (the SDK zip) in build/windows
+windows: ## build the Windows downloads (the SDK zip, the demo zip) in build/windows
 	@scripts/install-deps --windows
 	scripts/package-windows -j $(JOBS)
 
