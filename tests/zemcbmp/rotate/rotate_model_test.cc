@@ -241,6 +241,18 @@ TEST(RotateRuns, NarrowRunHandlesExtremeMagnitudes) {
     }
 }
 
+// MinGW-w64's std::llround gives 1 for the double just below 0.5 (and −1 for its negative), as
+// if it added 0.5 in double; there the oracle rounds half away from zero in the 80-bit long
+// double, where x ± 0.5 is exact for every |x| < 2^63.
+int64_t llroundOracle(double x) {
+#if defined(__MINGW32__) && (defined(__x86_64__) || defined(__i386__))
+    const long double l = x;
+    return int64_t(x < 0 ? std::ceil(l - 0.5L) : std::floor(l + 0.5L));
+#else
+    return std::llround(x);
+#endif
+}
+
 // The coordinates of every row start are rounded by roundToInteger, which must give exactly
 // what std::llround gives.
 TEST(RotateRuns, RoundToIntegerIsLlround) {
@@ -265,14 +277,14 @@ TEST(RotateRuns, RoundToIntegerIsLlround) {
                             std::nextafter(two62, 0.0),
                             4294967296.0 * 0.8660254037844386,
                             -4294967296.0 * 0.5};
-    for (const double x : cases) EXPECT_EQ(zem::rotate::roundToInteger(x), std::llround(x)) << x;
+    for (const double x : cases) EXPECT_EQ(zem::rotate::roundToInteger(x), llroundOracle(x)) << x;
     std::mt19937_64 rng(3);
     for (int i = 0; i < 100000; ++i) {
         const double x =
             std::ldexp(double(int64_t(rng())) / 9223372036854775808.0, int(rng() % 63));
-        ASSERT_EQ(zem::rotate::roundToInteger(x), std::llround(x)) << x;
+        ASSERT_EQ(zem::rotate::roundToInteger(x), llroundOracle(x)) << x;
         const double half = std::floor(x) + 0.5;  // exact below 2^52
-        ASSERT_EQ(zem::rotate::roundToInteger(half), std::llround(half)) << half;
+        ASSERT_EQ(zem::rotate::roundToInteger(half), llroundOracle(half)) << half;
     }
 }
 
