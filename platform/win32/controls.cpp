@@ -381,11 +381,14 @@ platform::Picture PictureBox::Picture() const { return box(this).picture; }
 
 namespace {
 
-// The drawing area: the client area inside the 2-pixel sunken edge, in device pixels.
+// The drawing area, in canvas pixels: the box's size in 96-dpi pixels less the 2-pixel edge on
+// each side. The backing image has this size; above 96 dpi it is painted scaled to the client
+// area (see messages.cpp), as the rest of the window is.
 Size drawingSize(const PictureBox *control) {
     RECT r;
-    GetClientRect(control->native().hwnd, &r);
-    return Size{r.right - r.left, r.bottom - r.top};
+    GetWindowRect(control->native().hwnd, &r);
+    return Size{std::max(0, win32::toLogical(r.right - r.left) - 2 * PictureBox::kBorder),
+                std::max(0, win32::toLogical(r.bottom - r.top) - 2 * PictureBox::kBorder)};
 }
 
 // The backing image follows the drawing area's size; made when first used.
@@ -460,11 +463,9 @@ void PictureBox::setAutoSize(bool autoSize) {
     win32::PictureBoxNative &b = box(this);
     b.autoSize = autoSize;
     if (!autoSize || b.picture.isNull()) return;
-    // The drawing area takes the picture's size in device pixels, plus the edge.
-    RECT r{0, 0, b.picture.size().width, b.picture.size().height};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(b.hwnd, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(b.hwnd, GWL_EXSTYLE)));
-    SetWindowPos(b.hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+    // The drawing area takes the picture's size, plus the edge.
+    SetWindowPos(b.hwnd, nullptr, 0, 0, win32::toDevice(b.picture.size().width + 2 * kBorder),
+                 win32::toDevice(b.picture.size().height + 2 * kBorder),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -129,7 +129,13 @@ LRESULT CALLBACK pictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             GetClientRect(hwnd, &area);
             if (box != nullptr && !box->Image().isNull()) {
                 const auto &b = static_cast<PictureBoxNative &>(box->native());
-                BitBlt(dc, 0, 0, b.image.width(), b.image.height(), b.dc, 0, 0, SRCCOPY);
+                const int w = b.image.width(), h = b.image.height();
+                if (area.right == w && area.bottom == h) {
+                    BitBlt(dc, 0, 0, w, h, b.dc, 0, 0, SRCCOPY);
+                } else {  // above 96 dpi: nearest neighbour, so the canvas stays crisp
+                    SetStretchBltMode(dc, COLORONCOLOR);
+                    StretchBlt(dc, 0, 0, area.right, area.bottom, b.dc, 0, 0, w, h, SRCCOPY);
+                }
             } else {
                 FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
             }
@@ -137,10 +143,17 @@ LRESULT CALLBACK pictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             return 0;
         }
         case WM_MOUSEMOVE:
-            // Client coordinates are the drawing area's, negative or past it while captured.
-            if (box != nullptr)
+            // Client coordinates, in canvas pixels (fractional above 96 dpi); negative or past
+            // the edge while captured.
+            if (box != nullptr) {
+                RECT area;
+                GetClientRect(hwnd, &area);
+                const float sx = area.right > 0 ? box->ScaleWidth() / float(area.right) : 1.0f;
+                const float sy = area.bottom > 0 ? box->ScaleHeight() / float(area.bottom) : 1.0f;
                 box->MouseMove.raise(buttonBits(wParam), shiftBits(wParam),
-                                     float(GET_X_LPARAM(lParam)), float(GET_Y_LPARAM(lParam)));
+                                     float(GET_X_LPARAM(lParam)) * sx,
+                                     float(GET_Y_LPARAM(lParam)) * sy);
+            }
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
