@@ -20,7 +20,10 @@
  * Every function is safe to call from several threads at once. A lease keeps the resolved
  * object's memory alive until it is released, even if the handle is destroyed meanwhile;
  * what is written to the pixels is not synchronised. A function that fails changes nothing,
- * stores 0 (or NULL) through its output pointers and never throws.
+ * stores 0 (or NULL) through its output pointers and never throws. The child of fork() has
+ * the parent's objects and handles and can use them, whatever the parent's threads were
+ * doing. Unloading the library (dlclose), or the end of the process, frees the table and every
+ * object still in it; no lease may be held then.
  */
 #ifndef ZEMGFX_H
 #define ZEMGFX_H

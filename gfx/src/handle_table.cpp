@@ -3,8 +3,18 @@
 // table per process, guarded by one reader-writer lock. Pixel memory is shared between the
 // table and the leases, so a destroyed bitmap lives on until its last lease is released; it
 // is always freed outside the lock.
+//
+// - fork(): the handlers below take the lock for writing across fork(), so that no other
+//   thread is inside the table when the child's copy is made, and the child, whose only
+//   thread holds it, makes itself a fresh lock.
+// - Unloading (dlclose) and exit: the table and every object still in it are freed when the
+//   library is finalised, which comes after the static destructors of every program and
+//   library that uses it.
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -47,10 +57,48 @@ struct Table {
 
 namespace {
 
-// Never destroyed: handles may still be used from static destructors of other modules.
+// The table, made at the first use (so that a failed allocation is a status, not a failed
+// load) and freed by freeTable.
+std::atomic<Table *> g_table{nullptr};
+
+// The table whose lock this thread took for fork(), or none: a table made by another thread
+// between the handlers must not be unlocked here.
+thread_local Table *t_lockedForFork = nullptr;
+
+void prepareFork() {
+    t_lockedForFork = g_table.load(std::memory_order_acquire);
+    if (t_lockedForFork != nullptr) t_lockedForFork->mutex.lock();
+}
+void parentFork() {
+    if (t_lockedForFork != nullptr) t_lockedForFork->mutex.unlock();
+    t_lockedForFork = nullptr;
+}
+void childFork() {
+    t_lockedForFork = nullptr;
+    // The lock may be held by this thread (prepareFork) or, for a table made during the fork,
+    // be as another thread of the parent left it; either way no thread here will release it.
+    // A new lock in its place; the old one is never destroyed, as no thread waits on it.
+    if (Table *t = g_table.load(std::memory_order_acquire)) new (&t->mutex) std::shared_mutex;
+}
+
+// Throws std::bad_alloc when the table or its fork handlers cannot be had; the next call
+// tries again.
+Table *makeTable() {
+    auto made = std::make_unique<Table>();
+    if (pthread_atfork(&prepareFork, &parentFork, &childFork) != 0) throw std::bad_alloc();
+    g_table.store(made.get(), std::memory_order_release);
+    return made.release();
+}
+
 Table &table() {
-    static Table *const instance = new Table;
+    static Table *const instance = makeTable();
     return *instance;
+}
+
+// Runs when the library is unloaded or the process ends, after every static destructor
+// (those of the programs and libraries that use handles included).
+__attribute__((destructor)) void freeTable() {
+    delete g_table.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 // Runs body, turning an exception into a status. Only resource exhaustion can throw here: an

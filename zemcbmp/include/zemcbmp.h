@@ -187,8 +187,9 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
  *   - When memory or a thread cannot be had for a worker, the call runs on the workers it has,
  *     or on the calling thread alone: the same bytes, and never a failure for that; only the
  *     copy of an overlapping source fails a call (ZEM_E_NO_MEMORY, nothing written).
- *   - After fork() the child starts fresh workers when it needs them; unloading the library
- *     (dlclose) or exiting stops them. Do not unload or exit while a call is running.
+ *   - After fork() the child can use the buffer and the handle functions whatever the
+ *     parent's threads were doing, and starts fresh workers when it needs them; unloading the
+ *     library (dlclose) or exiting stops them. Do not unload or exit while a call is running.
  *   - On Windows a DLL cannot wait for its threads while it is being unloaded, so each worker
  *     keeps ZemCBmp.dll loaded: FreeLibrary with workers alive returns at once and leaves the
  *     DLL in memory, its workers asleep, until the process ends. Call zem_set_threads(1) first
