@@ -82,7 +82,9 @@ void checkFormula(const ZemImage &dst, const std::vector<uint8_t> &before, const
         if ((got ^ was) >> 24) zemfuzz::fail("the X byte of the destination changed", "formula");
         if (!smooth) {
             // Skip sample points within rounding of a pixel edge.
-            if (std::fabs(u - std::round(u)) < 1e-6 || std::fabs(v - std::round(v)) < 1e-6)
+            const double tolerance = zemtest::nearestEdgeTolerance(x);
+            if (std::fabs(u - std::round(u)) < tolerance ||
+                std::fabs(v - std::round(v)) < tolerance)
                 continue;
             const double iu = std::floor(u), iv = std::floor(v);
             const bool inside = iu >= 0 && iv >= 0 && iu < src.width && iv < src.height;

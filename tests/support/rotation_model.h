@@ -16,6 +16,11 @@ namespace zemtest {
 // rounding on each axis and 0.51 of integer rounding; docs/rotation.md derives it).
 inline constexpr double kSmoothTolerance = 1.51;
 
+// How close to a pixel edge u or v of a nearest pixel in destination column x may lie and the
+// library still pick the other side: zemcbmp.h's 2^-20 + k · 2^-33 at the k-th pixel of a row
+// of the box, with k <= x, and 2^-20 rounded up to 10^-6 for the model's own rounding.
+inline double nearestEdgeTolerance(int64_t x) { return 1e-6 + double(x + 1) * 0x1p-33; }
+
 class RotationModel {
 public:
     // The angle is reduced by 360° (exactly, as remainder() is), and quarter turns get their

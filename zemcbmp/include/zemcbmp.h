@@ -124,13 +124,15 @@ ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const Ze
  * docs, gives it and derives the bounds below). The angle is reduced exactly (remainder by 360,
  * then quarter turns), so multiples of 90° have cos, sin in {0, ±1} and are drawn as exact pixel
  * permutations, smoothed or not (with an odd source side smoothing would blur them; the
- * permutation wins). Nearest pixels are the formula's except where u or v lies within about
- * 10^-6 of an integer; smooth channels lie within 1.51 of the formula's, in rows of up to 2^15
- * pixels of the rotated source's bounding box, the only part of dst visited; any cx, cy. The X
- * byte of dst is kept. Any finite angle; sources up to 2^28 − 1 pixels a side (empty ones of
- * any size).
- * Returns ZEM_OK, ZEM_E_NULL, ZEM_E_GEOMETRY (also for a larger source), ZEM_E_ANGLE (NaN or
- * infinite), ZEM_E_NO_MEMORY (the copy of an overlapping source failed).
+ * permutation wins). Only the rotated source's bounding box is visited. In it, a nearest pixel
+ * k pixels right of the box's first column is the formula's except where u or v lies within
+ * 2^-20 + k · 2^-33 of an integer (under 5 × 10^-6 in rows of up to 2^15 pixels, under
+ * 1.3 × 10^-4 up to 2^20); smooth channels lie within 1.51 of the formula's in rows of up to
+ * 2^15 pixels; any cx, cy. The X byte of dst is kept. Any finite angle; sources up to
+ * 2^28 − 1 pixels a side.
+ * Returns ZEM_OK (also, drawing nothing, when dst or src is empty, whatever the other's size),
+ * ZEM_E_NULL, ZEM_E_GEOMETRY (also for a larger source, when neither image is empty),
+ * ZEM_E_ANGLE (NaN or infinite), ZEM_E_NO_MEMORY (the copy of an overlapping source failed).
  */
 ZEM_API int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const ZemImage *src,
                            uint32_t mask_colour, double degrees, int32_t flags) ZEM_NOEXCEPT;

@@ -117,9 +117,10 @@ TEST(RotateModel, NearestMatchesTheFormulaAwayFromPixelEdges) {
                 if (model.counts(src, int64_t(fu), int64_t(fv)))
                     want = (src.pixel(int32_t(fu), int32_t(fv)) & 0xFFFFFF) | (want & 0xFF000000);
                 if (dst.pixel(x, y) == want) continue;
-                // The 32.32 coordinates may round across a pixel edge within about 1e-6.
-                const bool edge =
-                    std::fabs(u - std::round(u)) < 1e-6 || std::fabs(v - std::round(v)) < 1e-6;
+                // The 32.32 coordinates may round across a pixel edge close to it.
+                const double tolerance = zemtest::nearestEdgeTolerance(x);
+                const bool edge = std::fabs(u - std::round(u)) < tolerance ||
+                                  std::fabs(v - std::round(v)) < tolerance;
                 ASSERT_TRUE(edge) << "at " << x << ", " << y << " (u " << u << ", v " << v << ")";
                 ++nearEdge;
             }
