@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The calls into the effects library (libZemCBmp.so.1 on Linux, ZemCBmp.dll on Windows), as the
 // pages make them. Each function is bound the first time it is called: on Linux the library is
-// loaded by its SONAME from the directory of the executable, else from the system's library
-// paths; on Windows from the program's directory or the system directory, never the current
-// directory or PATH. When the library or the function cannot be found, platform::reportError()
-// names it (by default that ends the program); should the report return, the call returns
-// kNotBound and draws nothing.
+// opened by absolute path in the directories the loader searches for the program's own
+// libraries (LD_LIBRARY_PATH, the program's run path, the system's), in that order, leaving
+// out empty and relative entries; on Windows from the program's directory or the system
+// directory; never from the current directory or PATH. When the library or the function
+// cannot be found, platform::reportError() names it (by default that ends the program); should
+// the report return, the call returns kNotBound and draws nothing.
 //
 // Handles are zemgfx handles (DCs and bitmaps) on Linux, GDI's HDC and HBITMAP on Windows (32
 // significant bits); colours are 0x00BBGGRR. The results are the library's ZemStatus values;

@@ -18,7 +18,9 @@ constexpr uint64_t kStreamBytes = 12 << 20;
 // Pixels a thread must have before a call splits (docs/threads.md).
 constexpr uint64_t kMinPixelsPerThread = 130000;
 
-// Gapless bands start on whole cache lines, so that two threads never stream into one line.
+// Gapless bands are cut every 16 pixels (64 bytes) from the first pixel: in an image that
+// starts on a cache line, as zemgfx bitmaps do, two threads then never stream into one line.
+// In others two bands share a line at each cut, which costs time, never bytes.
 constexpr int64_t kPixelsPerLine = 16;
 
 }  // namespace

@@ -46,7 +46,10 @@ HWY_INLINE void BrightnessBytes(uint8_t *dst, const uint8_t *src, size_t bytes, 
         for (; i + n <= bytes; i += n) hn::Stream(op(hn::LoadU(d8, src + i)), d8, dst + i);
         hwy::FlushStream();  // order the streamed bytes before the tail and the return
     } else {
-        // Four vectors are loaded before any is stored, so dst == src works.
+        // Four vectors a step, all loaded before any is stored: dst may alias src, so the
+        // compiler may not move a load above an earlier store by itself. In place (dst == src)
+        // any step works: every vector is loaded before its own bytes are stored, and the tail
+        // was loaded first.
         for (; i + 4 * n <= bytes; i += 4 * n) {
             const auto v0 = hn::LoadU(d8, src + i);
             const auto v1 = hn::LoadU(d8, src + i + n);
