@@ -29,8 +29,8 @@ struct PartialLibrary {
     PartialLibrary() {
         m_handle = dlopen(kPartialLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (m_handle == nullptr) return;
-        m_calls = static_cast<std::atomic<int32_t> *>(dlsym(m_handle, "fixture_calls"));
-        m_lastCall = static_cast<const char *>(dlsym(m_handle, "fixture_last_call"));
+        m_calls = static_cast<std::atomic<int32_t> *>(dlsym(m_handle, "stand_in_calls"));
+        m_lastCall = static_cast<const char *>(dlsym(m_handle, "stand_in_last_call"));
     }
     ~PartialLibrary() {
         if (m_handle != nullptr) dlclose(m_handle);

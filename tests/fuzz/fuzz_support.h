@@ -85,9 +85,9 @@ private:
     size_t m_bytes;
 };
 
-// Bytes a valid image spans, the library's rule: (height − 1) × stride + 4 × width.
+// Bytes a valid image spans, by the library's own rule.
 inline size_t spanOf(int32_t width, int32_t height, int32_t stride) {
-    return width == 0 || height == 0 ? 0 : size_t(height - 1) * size_t(stride) + 4 * size_t(width);
+    return size_t(zem::spanBytes(width, height, stride));
 }
 
 // Whether an image view is valid by the header's rules (sizes the fuzzers make never

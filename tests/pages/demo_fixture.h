@@ -75,7 +75,7 @@ protected:
     static int calls(const char *function) {
         void *library = dlopen(COUNTING_LIBRARY_DIR "/libZemCBmp.so.1", RTLD_NOW | RTLD_NOLOAD);
         if (library == nullptr) return 0;  // not bound yet: no call made
-        auto counter = reinterpret_cast<int (*)(const char *)>(dlsym(library, "counting_calls"));
+        auto counter = reinterpret_cast<int (*)(const char *)>(dlsym(library, "stand_in_count"));
         const int n = counter != nullptr ? counter(function) : -1;
         dlclose(library);
         return n;

@@ -17,6 +17,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "image.h"
 #include "zemcbmp.h"
 
 namespace zemtest {
@@ -31,8 +32,7 @@ public:
         m_image.width = width;
         m_image.height = height;
         m_image.stride = 4 * width + stridePad;
-        const size_t span =
-            (width == 0 || height == 0) ? 0 : size_t(height - 1) * m_image.stride + 4 * width;
+        const size_t span = size_t(zem::spanBytes(m_image));
         const size_t body = (span + m_page - 1) / m_page * m_page;
         m_mapped = body + 2 * m_page;
         m_base = static_cast<uint8_t *>(reserve(m_mapped));

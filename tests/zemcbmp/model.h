@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "image.h"
 #include "reference.h"
 #include "zemcbmp.h"
 
@@ -60,9 +61,7 @@ inline int32_t randomWidth(std::mt19937 &rng) {
 
 // The bytes of a view's span, padding included.
 inline std::vector<uint8_t> spanBytes(const ZemImage &img) {
-    if (img.width == 0 || img.height == 0) return {};
-    const size_t span = size_t(img.height - 1) * img.stride + 4 * size_t(img.width);
-    return std::vector<uint8_t>(img.pixels, img.pixels + span);
+    return std::vector<uint8_t>(img.pixels, img.pixels + zem::spanBytes(img));
 }
 
 // A view of `copy` laid out like `img`.

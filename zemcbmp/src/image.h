@@ -15,15 +15,20 @@ namespace zem {
 // at a lower address. Row y is at pixels + y × stride either way.
 enum class Rows { TopDown, Either };
 
-inline uint64_t strideBytes(const ZemImage &img) {
-    return img.stride < 0 ? uint64_t(-int64_t(img.stride)) : uint64_t(img.stride);
+inline uint64_t strideBytes(int32_t stride) {
+    return stride < 0 ? uint64_t(-int64_t(stride)) : uint64_t(stride);
 }
+inline uint64_t strideBytes(const ZemImage &img) { return strideBytes(img.stride); }
 
 // Bytes an image spans from its lowest pixel to one past its highest: (height − 1) × |stride| +
-// 4 × width, or 0 for an empty image. Only meaningful for an image that passed check().
+// 4 × width, or 0 for an empty image. Only meaningful for sizes and a stride that pass
+// check(). The one statement of the rule; the tests use it too.
+inline uint64_t spanBytes(int32_t width, int32_t height, int32_t stride) {
+    if (width == 0 || height == 0) return 0;
+    return uint64_t(height - 1) * strideBytes(stride) + 4u * uint64_t(width);
+}
 inline uint64_t spanBytes(const ZemImage &img) {
-    if (img.width == 0 || img.height == 0) return 0;
-    return uint64_t(img.height - 1) * strideBytes(img) + 4u * uint64_t(img.width);
+    return spanBytes(img.width, img.height, img.stride);
 }
 
 // The address of the image's lowest byte: its first row's, or its last row's when bottom-up.
