@@ -74,7 +74,7 @@ protected:
         EXPECT_NE(library, nullptr) << failure;
         if (library == nullptr) return {};
         auto fn = reinterpret_cast<int32_t (*)(RecordedCall *, int32_t)>(
-            effects::loader::symbol(library, "recording_take"));
+            effects::loader::symbol(library, "stand_in_take"));
         std::vector<RecordedCall> calls(64);
         calls.resize(size_t(fn != nullptr ? fn(calls.data(), int32_t(calls.size())) : 0));
         effects::loader::close(library);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// One call into the effects library as the recording stand-in saw it.
+// One call into the effects library as the stand-in library (stand_in_library.cpp) saw it.
 #pragma once
 
 #include <cstdint>
