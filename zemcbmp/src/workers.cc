@@ -112,10 +112,13 @@ public:
         Job job{task, context, tasks, threads - 1};
         State *const s = state();
         if (s != nullptr) {
-            std::lock_guard lock(s->mutex);
-            grow(*s, std::min(threads, threadCount()) - 1);
-            job.nextPosted = s->jobs;
-            s->jobs = &job;
+            {
+                std::lock_guard lock(s->mutex);
+                grow(*s, std::min(threads, threadCount()) - 1);
+                job.nextPosted = s->jobs;
+                s->jobs = &job;
+            }
+            // After unlocking, so that the woken workers do not wait for the lock.
             s->wake.notify_all();
         }
         job.work();
