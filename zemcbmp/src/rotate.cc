@@ -25,21 +25,18 @@ constexpr int64_t kHalf = kOneFixed / 2;
 constexpr int64_t kWeightHalf = int64_t(1) << (kWeightShift - 1);
 
 // Smooth runs of boxes wider than kTileWidth are drawn in tiles of kTileRows rows and
-// kTileWidth columns where the kernels gather from a source larger than the caches and the call
-// runs on at most kMaxTiledThreads threads, so that the pixels one row of a tile reads are still
-// in L1 when the next row reads them; on more threads whole rows measured faster
-// (docs/rotation.md, "Tiles").
+// kTileWidth columns where the kernels gather from a source larger than the caches, on any
+// number of threads, so that the pixels one row of a tile reads are still in L1 when the next
+// row reads them (docs/rotation.md, "Tiles").
 constexpr int32_t kTileWidth = 512;
 constexpr int32_t kTileRows = 8;
-constexpr int32_t kMaxTiledThreads = 2;
 std::atomic<int32_t> g_tileWidth{0};  // a test's tile width; 0: the kernels' choice, < 0: none
 
 // The tile width of a smooth call, 0 for whole rows.
-int32_t smoothTileWidth(const Kernels &kernels, const Source &source, int32_t threads) {
+int32_t smoothTileWidth(const Kernels &kernels, const Source &source) {
     const int32_t forced = g_tileWidth.load(std::memory_order_relaxed);
     if (forced != 0) return forced < 0 ? 0 : forced;
-    return kernels.smoothTiles && !sourceInCache(source) && threads <= kMaxTiledThreads ? kTileWidth
-                                                                                        : 0;
+    return kernels.smoothTiles && !sourceInCache(source) ? kTileWidth : 0;
 }
 
 // Pixels [offset, offset + count) of a run as a run of their own: the same coordinates, so the
@@ -222,7 +219,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     const int32_t threads =
         zem::workers::threadsFor(uint64_t(x1 - x0) * uint64_t(y1 - y0),
                                  smooth ? kMinSmoothPixelsPerThread : kMinPixelsPerThread);
-    const int32_t tileWidth = smooth ? smoothTileWidth(kernels, source, threads) : 0;
+    const int32_t tileWidth = smooth ? smoothTileWidth(kernels, source) : 0;
     auto drawBand = [&](int32_t begin, int32_t end) {
         Run run;
         int64_t first;
