@@ -11,21 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "sanitizers.h"
 #include "zemgfx.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizer = true;
-#else
-constexpr bool kSanitizer = false;
-#endif
-#else
-constexpr bool kSanitizer = false;
-#endif
+using zemtest::kSanitizer;
 
 // What the child does: every kind of call, on a new object and on one it inherited.
 int childUsesTheTable(gfx_handle inherited) {

@@ -10,22 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "sanitizers.h"
 #include "zemcbmp.h"
 #include "zemgfx.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using zemtest::kAddressSanitizer;
 
 long residentKiB() {
     long pages = 0, resident = 0;

@@ -21,11 +21,14 @@
 
 #include "guarded_image.h"
 #include "model.h"
+#include "sanitizers.h"
 #include "workers.h"
 #include "zemcbmp.h"
 #include "zemgfx.h"
 
 namespace {
+
+using zemtest::kSanitizer;
 
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_failFrom{-1};  // the first allocation that fails, every later one too; −1: none
@@ -93,18 +96,6 @@ void operator delete[](void *p, std::align_val_t, const std::nothrow_t &) noexce
 namespace {
 
 using zemtest::GuardedImage;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizer = true;
-#else
-constexpr bool kSanitizer = false;
-#endif
-#else
-constexpr bool kSanitizer = false;
-#endif
 
 // What a child's exit status says.
 std::string childResult(int status) {

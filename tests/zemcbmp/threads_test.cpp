@@ -24,11 +24,15 @@
 
 #include "guarded_image.h"
 #include "model.h"
+#include "sanitizers.h"
 #include "thread_census.h"
 #include "workers.h"
 #include "zemcbmp.h"
 
 namespace {
+
+using zemtest::kAddressSanitizer;
+using zemtest::kThreadSanitizer;
 
 using zemtest::GuardedImage;
 
@@ -429,30 +433,6 @@ TEST_F(ThreadsSplitTinyImages, ConcurrentCallersShareTheWorkers) {
     EXPECT_EQ(2, workers());
     EXPECT_LE(most, 2);
 }
-
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 #if !defined(_WIN32)
 // A child forked while workers exist has none of them; its large calls must still complete
