@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "dib_info.h"
 #include "fuzz_support.h"
 #include "zemcbmp.h"
 
@@ -144,16 +145,6 @@ private:
     static HGDIOBJ object(uint32_t h) {
         return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(static_cast<int32_t>(h)));
     }
-    static BITMAPINFO info32(int32_t w, int32_t h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        return info;
-    }
 
     Size size(uint32_t h) const {
         BITMAP bm{};
@@ -162,7 +153,7 @@ private:
     }
     std::vector<uint8_t> read(HGDIOBJ bitmap, Size s) const {
         std::vector<uint8_t> bytes(4 * size_t(s.width) * size_t(s.height));
-        BITMAPINFO info = info32(s.width, s.height);
+        BITMAPINFO info = zemtest::dib32Info(s.width, s.height);
         if (GetDIBits(m_io, HBITMAP(bitmap), 0, UINT(s.height), bytes.data(), &info,
                       DIB_RGB_COLORS) != s.height)
             fail("GetDIBits", "GDI");
@@ -175,13 +166,13 @@ private:
             ReleaseDC(nullptr, screen);
             return b;
         }
-        BITMAPINFO info = info32(s.width, kind == TopDown32 ? s.height : -s.height);
+        BITMAPINFO info = zemtest::dib32Info(s.width, kind == TopDown32 ? s.height : -s.height);
         if (kind == Dib24) info.bmiHeader.biBitCount = 24;
         void *bits = nullptr;
         return CreateDIBSection(m_io, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     }
     void write(HBITMAP bitmap, Size s, const std::vector<uint8_t> &bytes) const {
-        const BITMAPINFO info = info32(s.width, s.height);
+        const BITMAPINFO info = zemtest::dib32Info(s.width, s.height);
         if (SetDIBits(m_io, bitmap, 0, UINT(s.height), bytes.data(), &info, DIB_RGB_COLORS) !=
             s.height)
             fail("SetDIBits", "GDI");

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "dib_info.h"
 #include "zemcbmp.h"
 
 namespace {
@@ -40,17 +41,6 @@ const char *kindName(Kind k) {
             return "Palette8";
     }
     return "?";
-}
-
-BITMAPINFO topDown32(int32_t w, int32_t h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
 }
 
 // Top row first, 0xXXRRGGBB.
@@ -105,7 +95,7 @@ public:
         }
         EXPECT_NE(nullptr, bitmap) << kindName(kind);
         if (bitmap == nullptr) return nullptr;
-        const BITMAPINFO info = topDown32(w, h);
+        const BITMAPINFO info = zemtest::dib32Info(w, h);
         EXPECT_EQ(h, SetDIBits(m_dc, bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS));
         m_objects.push_back(bitmap);
         return bitmap;
@@ -115,7 +105,7 @@ public:
         BITMAP bm{};
         EXPECT_NE(0, GetObjectW(bitmap, sizeof bm, &bm));
         Pixels pixels(size_t(bm.bmWidth) * size_t(bm.bmHeight));
-        BITMAPINFO info = topDown32(bm.bmWidth, bm.bmHeight);
+        BITMAPINFO info = zemtest::dib32Info(bm.bmWidth, bm.bmHeight);
         EXPECT_EQ(bm.bmHeight, GetDIBits(m_dc, bitmap, 0, UINT(bm.bmHeight), pixels.data(), &info,
                                          DIB_RGB_COLORS));
         return pixels;
@@ -273,7 +263,7 @@ TEST(GdiHandlesInPlace, BrightnessOnOneBottomUpBitmap) {
 TEST(GdiHandlesInPlace, BrightnessCarriesTheFourthBytesOfAColourSymmetricSource) {
     HDC dc = CreateCompatibleDC(nullptr);
     auto section = [&](int32_t height, uint32_t **bits) {
-        BITMAPINFO info = topDown32(kCanvasW, kCanvasH);
+        BITMAPINFO info = zemtest::dib32Info(kCanvasW, kCanvasH);
         info.bmiHeader.biHeight = height;
         return CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void **>(bits), nullptr,
                                 0);
