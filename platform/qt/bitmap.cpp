@@ -30,23 +30,6 @@ Bitmap::Bitmap(int32_t width, int32_t height) {
     m_height = height;
 }
 
-Bitmap::~Bitmap() { reset(); }
-
-Bitmap::Bitmap(Bitmap &&other) noexcept
-    : m_native(std::exchange(other.m_native, 0)),
-      m_width(std::exchange(other.m_width, 0)),
-      m_height(std::exchange(other.m_height, 0)) {}
-
-Bitmap &Bitmap::operator=(Bitmap &&other) noexcept {
-    if (this != &other) {
-        reset();
-        m_native = std::exchange(other.m_native, 0);
-        m_width = std::exchange(other.m_width, 0);
-        m_height = std::exchange(other.m_height, 0);
-    }
-    return *this;
-}
-
 void Bitmap::reset() noexcept {
     if (m_native != 0) gfx_bitmap_destroy(gfx_handle(m_native));
     m_native = 0;

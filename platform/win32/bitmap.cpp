@@ -36,23 +36,6 @@ Bitmap::Bitmap(int32_t width, int32_t height) {
     m_height = height;
 }
 
-Bitmap::~Bitmap() { reset(); }
-
-Bitmap::Bitmap(Bitmap &&other) noexcept
-    : m_native(std::exchange(other.m_native, 0)),
-      m_width(std::exchange(other.m_width, 0)),
-      m_height(std::exchange(other.m_height, 0)) {}
-
-Bitmap &Bitmap::operator=(Bitmap &&other) noexcept {
-    if (this != &other) {
-        reset();
-        m_native = std::exchange(other.m_native, 0);
-        m_width = std::exchange(other.m_width, 0);
-        m_height = std::exchange(other.m_height, 0);
-    }
-    return *this;
-}
-
 // The owner deselects the bitmap from any DC before it goes (PictureBox does).
 void Bitmap::reset() noexcept {
     if (m_native != 0) DeleteObject(reinterpret_cast<HBITMAP>(m_native));
