@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QString>
 #include <cstring>
-#include <utility>
 
 #include "bitmaplease.h"
 #include "errorreport.h"
