@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <QStringList>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "bindingseam.h"
 #include "errorreport.h"
@@ -19,7 +18,7 @@ protected:
         effects::testing::resetBindings();
         m_previous = platform::setErrorReporter([this](const std::string &message) {
             std::lock_guard lock(m_mutex);
-            m_reports << QString::fromStdString(message);
+            m_reports.push_back(message);
         });
     }
     void TearDown() override {
@@ -28,7 +27,7 @@ protected:
         effects::testing::resetBindings();
     }
 
-    QStringList reports() {
+    std::vector<std::string> reports() {
         std::lock_guard lock(m_mutex);
         return m_reports;
     }
@@ -36,5 +35,5 @@ protected:
 private:
     platform::ErrorReporter m_previous;
     std::mutex m_mutex;
-    QStringList m_reports;
+    std::vector<std::string> m_reports;
 };

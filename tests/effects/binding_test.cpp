@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Binding at first call, against a missing library and against one that lacks ZemRotate.
-#include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <QTemporaryDir>
 #include <atomic>
+#include <cstdint>
 #include <latch>
 #include <string>
 #include <thread>
@@ -13,51 +12,47 @@
 
 #include "binding_fixture.h"
 #include "effects.h"
+#include "loader.h"
+#include "system.h"
 
 namespace {
 
-const std::string kPartialLibrary = PARTIAL_LIBRARY_DIR "/libZemCBmp.so.1";
+using effects_test::EmptyDirectory;
+using effects_test::isLoaded;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
-bool isLoaded(const std::string &path) {
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) dlclose(handle);
-    return handle != nullptr;
-}
+const std::string kPartialDirectory = effects_test::nativeDirectory(PARTIAL_LIBRARY_DIR);
+const std::string kPartialLibrary = effects_test::libraryIn(PARTIAL_LIBRARY_DIR);
 
-// What the partial library recorded, read through its own exports.
+// What the partial library recorded, read through its own exports while the binding holds it.
 struct PartialLibrary {
-    PartialLibrary() {
-        m_handle = dlopen(kPartialLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (m_handle == nullptr) return;
-        m_calls = static_cast<std::atomic<int32_t> *>(dlsym(m_handle, "stand_in_calls"));
-        m_lastCall = static_cast<const char *>(dlsym(m_handle, "stand_in_last_call"));
-    }
-    ~PartialLibrary() {
-        if (m_handle != nullptr) dlclose(m_handle);
-    }
+    PartialLibrary()
+        : m_calls(static_cast<std::atomic<int32_t> *>(
+              effects_test::loadedSymbol(kPartialLibrary, "stand_in_calls"))),
+          m_lastCall(static_cast<const char *>(
+              effects_test::loadedSymbol(kPartialLibrary, "stand_in_last_call"))) {}
     bool loaded() const { return m_calls != nullptr && m_lastCall != nullptr; }
     int32_t calls() const { return m_calls->load(); }
     std::string lastCall() const { return m_lastCall; }
 
 private:
-    void *m_handle = nullptr;
-    std::atomic<int32_t> *m_calls = nullptr;
-    const char *m_lastCall = nullptr;
+    std::atomic<int32_t> *m_calls;
+    const char *m_lastCall;
 };
 
 using MissingLibrary = BindingTest;
 
 TEST_F(MissingLibrary, IsReportedOnceAtTheFirstCall) {
-    QTemporaryDir empty;
+    EmptyDirectory empty;
     ASSERT_TRUE(empty.isValid());
-    effects::testing::setLibraryDirectory(empty.path().toStdString());
-    EXPECT_TRUE(reports().isEmpty());
+    effects::testing::setLibraryDirectory(empty.path());
+    EXPECT_THAT(reports(), IsEmpty());
 
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 10, 0), effects::kNotBound);
     ASSERT_EQ(reports().size(), 1);
-    EXPECT_TRUE(reports()[0].contains(QStringLiteral("libZemCBmp.so.1")))
-        << qPrintable(reports()[0]);
-    EXPECT_TRUE(reports()[0].contains(empty.path())) << "names where it looked";
+    EXPECT_THAT(reports()[0], HasSubstr(effects::loader::kLibrary));
+    EXPECT_THAT(reports()[0], HasSubstr(empty.path())) << "names where it looked";
 
     // The other functions and later calls fail quietly: the program would have ended already.
     EXPECT_EQ(effects::ZemBlendIn(1, 0, 0, 2, 3, 0xFF00FF, 128, 1), effects::kNotBound);
@@ -67,9 +62,9 @@ TEST_F(MissingLibrary, IsReportedOnceAtTheFirstCall) {
 }
 
 TEST_F(MissingLibrary, ConcurrentFirstCallsReportOnce) {
-    QTemporaryDir empty;
+    EmptyDirectory empty;
     ASSERT_TRUE(empty.isValid());
-    effects::testing::setLibraryDirectory(empty.path().toStdString());
+    effects::testing::setLibraryDirectory(empty.path());
     constexpr int kThreads = 8;
     std::latch start(kThreads);
     std::atomic<int> notBound{0};
@@ -89,15 +84,15 @@ TEST_F(MissingLibrary, ConcurrentFirstCallsReportOnce) {
 using PartialLibraryBinding = BindingTest;
 
 TEST_F(PartialLibraryBinding, LoadsOnlyAtTheFirstCall) {
-    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
+    effects::testing::setLibraryDirectory(kPartialDirectory);
     EXPECT_FALSE(isLoaded(kPartialLibrary));
     EXPECT_EQ(effects::ZemBlendIn(1, 2, 3, 4, 5, 0xFF00FF, 6, 1), 22);
     EXPECT_TRUE(isLoaded(kPartialLibrary));
-    EXPECT_TRUE(reports().isEmpty());
+    EXPECT_THAT(reports(), IsEmpty());
 }
 
 TEST_F(PartialLibraryBinding, PassesEveryArgumentThrough) {
-    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
+    effects::testing::setLibraryDirectory(kPartialDirectory);
     EXPECT_EQ(effects::ZemBrightness(0x10001, 4294967295u, 3, 0x80000000u, 0, -255, 0), 11);
     PartialLibrary partial;
     ASSERT_TRUE(partial.loaded());
@@ -105,18 +100,18 @@ TEST_F(PartialLibraryBinding, PassesEveryArgumentThrough) {
     EXPECT_EQ(effects::ZemBlendIn(7, -2147483647 - 1, 2147483647, 8, 9, 0xFF00FF, 255, 1), 22);
     EXPECT_EQ(partial.lastCall(), "ZemBlendIn(7,-2147483648,2147483647,8,9,0xFF00FF,255,1)");
     EXPECT_EQ(partial.calls(), 2);
-    EXPECT_TRUE(reports().isEmpty());
+    EXPECT_THAT(reports(), IsEmpty());
 }
 
 TEST_F(PartialLibraryBinding, MissingFunctionIsReportedAtItsFirstCall) {
-    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
+    effects::testing::setLibraryDirectory(kPartialDirectory);
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), 11);
-    EXPECT_TRUE(reports().isEmpty());
+    EXPECT_THAT(reports(), IsEmpty());
 
     EXPECT_EQ(effects::ZemRotate(1, 160, 120, 2, 3, 0xFF00FF, 30.0, 3), effects::kNotBound);
     ASSERT_EQ(reports().size(), 1);
-    EXPECT_TRUE(reports()[0].contains(QStringLiteral("ZemRotate"))) << qPrintable(reports()[0]);
-    EXPECT_TRUE(reports()[0].contains(QStringLiteral("libZemCBmp.so.1")));
+    EXPECT_THAT(reports()[0], HasSubstr("ZemRotate"));
+    EXPECT_THAT(reports()[0], HasSubstr(effects::loader::kLibrary));
 
     // Reported once; the functions that exist keep working.
     EXPECT_EQ(effects::ZemRotate(1, 160, 120, 2, 3, 0xFF00FF, -12.5, 0), effects::kNotBound);
@@ -128,7 +123,7 @@ TEST_F(PartialLibraryBinding, MissingFunctionIsReportedAtItsFirstCall) {
 }
 
 TEST_F(PartialLibraryBinding, ConcurrentFirstCallsBindOnce) {
-    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
+    effects::testing::setLibraryDirectory(kPartialDirectory);
     constexpr int kThreads = 8;
     constexpr int kCalls = 200;
     std::latch start(kThreads);
@@ -154,7 +149,7 @@ TEST_F(PartialLibraryBinding, ConcurrentFirstCallsBindOnce) {
     for (auto &th : threads) th.join();
     EXPECT_EQ(wrong.load(), 0);
     ASSERT_EQ(reports().size(), 1);
-    EXPECT_TRUE(reports()[0].contains(QStringLiteral("ZemRotate")));
+    EXPECT_THAT(reports()[0], HasSubstr("ZemRotate"));
     PartialLibrary partial;
     ASSERT_TRUE(partial.loaded());
     int expectedCalls = 0;
@@ -164,12 +159,12 @@ TEST_F(PartialLibraryBinding, ConcurrentFirstCallsBindOnce) {
 }
 
 TEST_F(PartialLibraryBinding, ResetBindsAgainFromTheNewDirectory) {
-    QTemporaryDir empty;
+    EmptyDirectory empty;
     ASSERT_TRUE(empty.isValid());
-    effects::testing::setLibraryDirectory(PARTIAL_LIBRARY_DIR);
+    effects::testing::setLibraryDirectory(kPartialDirectory);
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), 11);
     // A new directory applies to the next binding only.
-    effects::testing::setLibraryDirectory(empty.path().toStdString());
+    effects::testing::setLibraryDirectory(empty.path());
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), 11);
     effects::testing::resetBindings();
     EXPECT_EQ(effects::ZemBrightness(1, 2, 3, 4, 0, 5, 0), effects::kNotBound);

@@ -1,63 +1,110 @@
 // SPDX-License-Identifier: MIT
-// Calls through the binding into the real libZemCBmp.so.1, drawing into zemgfx bitmaps.
-#include <dlfcn.h>
+// Calls through the binding into the real library, drawing into the platform's bitmaps: zemgfx
+// bitmaps on Linux, DIB sections in memory DCs on Windows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "binding_fixture.h"
 #include "effects.h"
+#include "system.h"
 #include "zemcbmp.h"
+#if defined(_WIN32)
+#include "dib_info.h"
+#else
 #include "zemgfx.h"
+#endif
 
 namespace {
 
-bool isLoaded(const std::string &path) {
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) dlclose(handle);
-    return handle != nullptr;
+using ::testing::IsEmpty;
+
+std::string joined(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &line : lines) text += line + '\n';
+    return text;
 }
 
-// A bitmap selected into a DC of its own, as a picture box's backing image is.
+// A bitmap selected into a DC of its own, as a picture box's backing image is, opaque black.
 class Canvas {
 public:
-    Canvas(int32_t width, int32_t height) {
+    Canvas(int32_t width, int32_t height) : m_width(width), m_height(height) {
+#if defined(_WIN32)
+        const BITMAPINFO info = zemtest::dib32Info(width, height);
+        void *bits = nullptr;
+        m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_dc = CreateCompatibleDC(nullptr);
+        EXPECT_NE(m_bitmap, nullptr);
+        EXPECT_NE(m_dc, nullptr);
+        m_previous = SelectObject(m_dc, m_bitmap);
+        EXPECT_NE(m_previous, nullptr);
+        m_pixels = static_cast<uint8_t *>(bits);
+        m_stride = 4 * width;
+#else
         EXPECT_EQ(gfx_bitmap_create(width, height, &m_bitmap), GFX_OK);
         EXPECT_EQ(gfx_dc_create(&m_dc), GFX_OK);
         EXPECT_EQ(gfx_dc_select(m_dc, m_bitmap, nullptr), GFX_OK);
-        EXPECT_EQ(gfx_bitmap_acquire(m_bitmap, &m_view, &m_lease), GFX_OK);
+        gfx_bitmap_view view{};
+        EXPECT_EQ(gfx_bitmap_acquire(m_bitmap, &view, &m_lease), GFX_OK);
+        m_pixels = view.pixels;
+        m_stride = view.stride;
+#endif
+        if (m_pixels != nullptr)
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) setPixel(x, y, 0xFF000000u);
     }
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
     ~Canvas() {
+#if defined(_WIN32)
+        if (m_previous != nullptr) SelectObject(m_dc, m_previous);
+        DeleteDC(m_dc);
+        DeleteObject(m_bitmap);
+#else
         gfx_release(m_lease);
         gfx_dc_destroy(m_dc);
         gfx_bitmap_destroy(m_bitmap);
+#endif
     }
 
+#if defined(_WIN32)
+    // GDI's handles carry 32 significant bits, which is all the library's calls take.
+    uint32_t dc() const { return uint32_t(reinterpret_cast<uintptr_t>(m_dc)); }
+    uint32_t bitmap() const { return uint32_t(reinterpret_cast<uintptr_t>(m_bitmap)); }
+#else
     uint32_t dc() const { return m_dc; }
     uint32_t bitmap() const { return m_bitmap; }
-    int32_t width() const { return m_view.width; }
-    int32_t height() const { return m_view.height; }
+#endif
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
     uint32_t pixel(int32_t x, int32_t y) const {
         uint32_t p;
-        std::memcpy(&p, m_view.pixels + y * m_view.stride + 4 * x, 4);
+        std::memcpy(&p, m_pixels + y * m_stride + 4 * x, 4);
         return p;
     }
     void setPixel(int32_t x, int32_t y, uint32_t p) {
-        std::memcpy(m_view.pixels + y * m_view.stride + 4 * x, &p, 4);
+        std::memcpy(m_pixels + y * m_stride + 4 * x, &p, 4);
     }
 
 private:
+    int32_t m_width, m_height;
+    uint8_t *m_pixels = nullptr;
+    ptrdiff_t m_stride = 0;
+#if defined(_WIN32)
+    HBITMAP m_bitmap = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_previous = nullptr;
+#else
     gfx_handle m_bitmap = 0;
     gfx_handle m_dc = 0;
-    gfx_bitmap_view m_view{};
     gfx_lease *m_lease = nullptr;
+#endif
 };
 
 // Pixels as uint32 read little-endian: 0xXXRRGGBB. The key 0xFF00FF (0x00BBGGRR) is magenta.
@@ -85,25 +132,26 @@ uint32_t brighter(uint32_t p, int level) {
 
 using RealLibrary = BindingTest;
 
-// The test program's run path leads to the build's library directory, as the demo's does.
+// The library is found where the demo's is: through the test program's run path, which leads
+// to the build's library directory (Linux), or beside the program (Windows).
 TEST_F(RealLibrary, IsFoundOnTheProgramsRunPathByDefault) {
-    const std::string built = REAL_LIBRARY_DIR "/libZemCBmp.so.1";
+    const std::string built = effects_test::libraryIn(REAL_LIBRARY_DIR);
     ASSERT_TRUE(std::filesystem::exists(built)) << built;
-    EXPECT_FALSE(isLoaded(built));
+    EXPECT_FALSE(effects_test::isLoaded(built));
     EXPECT_EQ(effects::ZemBrightness(0, 0, 0, 0, 0, 0, 0), ZEM_E_HANDLE);
-    EXPECT_TRUE(isLoaded(built));
-    EXPECT_TRUE(reports().isEmpty()) << qPrintable(reports().join('\n'));
+    EXPECT_TRUE(effects_test::isLoaded(built));
+    EXPECT_THAT(reports(), IsEmpty()) << joined(reports());
 }
 
 class RealLibraryDraws : public BindingTest {
 protected:
     void SetUp() override {
         BindingTest::SetUp();
-        effects::testing::setLibraryDirectory(REAL_LIBRARY_DIR);
+        effects::testing::setLibraryDirectory(effects_test::nativeDirectory(REAL_LIBRARY_DIR));
         paintSource(m_source);
     }
     void TearDown() override {
-        EXPECT_TRUE(reports().isEmpty()) << qPrintable(reports().join('\n'));
+        EXPECT_THAT(reports(), IsEmpty()) << joined(reports());
         BindingTest::TearDown();
     }
 
