@@ -564,16 +564,18 @@ def scaling_chart(r, path):
             ax.plot(counts, [one.time / 1000 / n for n in counts], ":", color=COLOURS["ZemCBmp"],
                     alpha=0.6, label="ZemCBmp, 1 thread's time / n")
             times.append(one.time / 1000 / counts[-1])
+        if not times:  # the effect did not run (a filtered run): an empty log axis cannot draw
+            ax.set_axis_off()
+            continue
         ax.set_xscale("log", base=2)
         ax.set_xticks(counts, [str(n) for n in counts])
         ax.xaxis.set_minor_locator(NullLocator())
         ax.set_xlabel("threads")
         ax.set_yscale("log")
-        if times:
-            low, high = min(times) / 1.3, max(times) * 1.3
-            ax.set_ylim(low, high)
-            ax.yaxis.set_major_locator(FixedLocator(decade_ticks(low, high)))
-            ax.yaxis.set_major_formatter(FuncFormatter(lambda ms, _: f"{ms:g} ms"))
+        low, high = min(times) / 1.3, max(times) * 1.3
+        ax.set_ylim(low, high)
+        ax.yaxis.set_major_locator(FixedLocator(decade_ticks(low, high)))
+        ax.yaxis.set_major_formatter(FuncFormatter(lambda ms, _: f"{ms:g} ms"))
         ax.yaxis.set_minor_locator(NullLocator())
         ax.grid(color="#e4e4e4")
         ax.set_title(r.title(effect), fontsize=11, loc="left", fontweight="bold")

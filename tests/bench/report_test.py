@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""bench/report.py on a small saved run: the ratios, verdicts and counts of its target tables
+and the "Time / ours" column, read back from the page it writes, and its charts written.
+
+    tests/bench/report_test.py REPORT.py FIXTURE.json
+
+Exits with 77 (skipped) where matplotlib, which the report draws with, is not installed.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+try:
+    import matplotlib  # noqa: F401
+except ImportError:
+    print("report_test: no matplotlib for this python3 (python3-matplotlib); skipped")
+    sys.exit(77)
+
+REPORT, FIXTURE = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+
+# (target, size or threads) -> (ratio, verdict) as the page shows them. The fixture's times
+# are in µs, ms and ns; ratios are the slower pipeline's time over the faster one's.
+TARGETS = {
+    ("brightness_pos: time / memcpy's", "demo"): ("1.11 ×", "met"),  # 100 / 90, ≤ 1.25
+    ("brightness_pos: best peer's time / ours", "demo"): ("1.20 ×", "**not met**"),  # ≥ 1.3
+    ("brightness_pos: time / memcpy's", "4k"): ("2.00 ×", "**not met**"),  # 2 ms / 1e6 ns
+    ("brightness_pos: best peer's time / ours", "4k"): ("1.50 ×", "met"),
+    ("brightness_neg: time / memcpy's", "demo"): ("", "not measured"),
+    # The fastest pixman row, not the faster OpenCV one; the fastest OpenCV row of two.
+    ("blend_key: pixman's best / ours", "demo"): ("8.00 ×", "met"),
+    ("*blend_key: pixman, sprite converted before timing / ours*", "demo"): ("2.00 ×", "met"),
+    ("blend_key: OpenCV's best / ours", "demo"): ("3.00 ×", "**not met**"),  # ≥ 4
+    ("blend_key: pixman's best / ours", "4k"): ("", "not measured"),
+    ("rotate_smooth: best peer's time / ours", "demo"): ("2.80 ×", "met"),
+    ("*rotate_smooth: pixman, source converted before timing / ours*", "demo"):
+        ("2.00 ×", "**not met**"),
+    # Nanoseconds per pixel from the pixels-per-second counter: 2 at 4k over 1 at demo size.
+    ("brightness_pos: cost per pixel, 4k / demo", "4k / demo"): ("2.00 ×", "**not met**"),
+    ("*brightness_pos: memcpy floor's cost per pixel, 4k / demo*", "4k / demo"):
+        ("4.00 ×", "(floor)"),
+    ("blend_key: cost per pixel, 4k / demo", "4k / demo"): ("", "not measured"),
+    ("rotate_smooth: time on 1 thread / on 4", "4 threads"): ("3.20 ×", "met"),  # ≥ 3
+    ("rotate_smooth: OpenCV's time / ours", "4 threads"): ("2.00 ×", "met"),
+    ("rotate_smooth: OpenCV's time / ours", "1 thread"): ("", "not measured"),
+}
+
+# Of the targets (information rows left out): 8 for brightness, 4 for blend, 8 for rotation,
+# a cost per pixel for each of the 3 effects measured; 11 for scaling.
+COUNTS = ["4 of 23 targets met.", "2 of 11 scaling targets met."]
+
+# (medians section, pipeline) -> its time over ZemCBmp's.
+TIME_OVER_OURS = {
+    ("brightness_pos, demo", "zem"): "1.00",
+    ("brightness_pos, demo", "memcpy"): "0.90",
+    ("brightness_pos, demo", "opencv_add"): "1.50",
+    ("brightness_pos, 4k", "memcpy"): "0.50",
+    ("blend_key, demo", "pixman_preconverted_over"): "2.00",
+}
+
+
+def cells(line):
+    return [c.strip() for c in line.strip().strip("|").split("|")]
+
+
+class Report(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        cls.page = os.path.join(cls.dir.name, "page.md")
+        cls.chart = os.path.join(cls.dir.name, "chart.png")
+        subprocess.run([sys.executable, REPORT, FIXTURE, cls.page, cls.chart], check=True)
+        with open(cls.page, encoding="utf-8") as f:
+            cls.lines = f.read().splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def test_targets(self):
+        shown = {}
+        for line in self.lines:
+            c = cells(line)
+            if len(c) == 7 and c[2] != "Compared with" and not c[0].startswith("---"):
+                shown[(c[0], c[1])] = (c[3], c[5])
+        for key, expected in TARGETS.items():
+            with self.subTest(target=key):
+                self.assertEqual(shown.get(key), expected)
+
+    def test_counts(self):
+        for count in COUNTS:
+            with self.subTest(count=count):
+                self.assertTrue(any(line.startswith(count) for line in self.lines))
+
+    def test_time_over_ours(self):
+        shown, section = {}, None
+        for line in self.lines:
+            if line.startswith("### "):
+                section = line[4:]
+            elif line.startswith("| ") and "`" in line and len(cells(line)) == 6:
+                c = cells(line)
+                shown[(section, c[0].split("`")[1])] = c[5]
+        for key, expected in TIME_OVER_OURS.items():
+            with self.subTest(row=key):
+                self.assertEqual(shown.get(key), expected)
+
+    def test_charts(self):
+        for path in (self.chart, os.path.join(self.dir.name, "chart-scaling.png")):
+            with self.subTest(chart=path), open(path, "rb") as f:
+                self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+if __name__ == "__main__":
+    if REPORT is None:
+        sys.exit(__doc__)
+    unittest.main(argv=sys.argv[:1])
