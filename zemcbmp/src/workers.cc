@@ -10,6 +10,10 @@
 //   thread never waits for a worker to start a task, only for tasks already started, so calls
 //   from several threads never deadlock, and no more threads run than the pool's workers plus
 //   the callers.
+// - A worker that runs out of work spins for kSpin before it sleeps, so that a call following
+//   soon after the last one finds its workers awake: waking a sleeping thread costs the caller
+//   a system call per worker and the worker tens of microseconds before it runs (docs/threads.md).
+//   A call wakes workers only when some sleep.
 // - Nothing on a call's path can throw: the pool's state, its workers and the jobs are linked
 //   by hand, and what must be allocated (the state, a worker, a thread) is allocated without
 //   exceptions. What cannot be had leaves fewer workers, none at worst, and the calling thread
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -47,6 +52,20 @@ int32_t resolve(int32_t requested) {
 
 // What ps, top and debuggers show for the workers (at most 15 characters).
 constexpr char kWorkerName[] = "zemcbmp-worker";
+
+// How long an idle worker watches for the next job before it sleeps: longer than a sleeping
+// worker takes to wake (30 to 80 µs measured under KVM) plus the wait of the workers that
+// finish a call first for its last bands.
+constexpr std::chrono::microseconds kSpin{200};
+
+// Tells the core that this thread is spinning (a sibling thread may use it meanwhile).
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // Set while the pool object exists, so that a fork before any large call costs nothing and
 // the fork handlers never make it.
@@ -88,6 +107,8 @@ struct State {
     Worker *workers = nullptr;     // under the mutex
     int32_t workerCount = 0;
     Job *jobs = nullptr;
+    std::atomic<uint32_t> posts{0};  // changes at every post and stop, for spinning workers
+    int32_t sleeping = 0;            // workers waiting on `wake`, under the mutex
 };
 
 class Pool {
@@ -112,14 +133,18 @@ public:
         Job job{task, context, tasks, threads - 1};
         State *const s = state();
         if (s != nullptr) {
+            bool sleepers;
             {
                 std::lock_guard lock(s->mutex);
                 grow(*s, std::min(threads, threadCount()) - 1);
                 job.nextPosted = s->jobs;
                 s->jobs = &job;
+                s->posts.fetch_add(1, std::memory_order_release);
+                sleepers = s->sleeping > 0;
             }
-            // After unlocking, so that the woken workers do not wait for the lock.
-            s->wake.notify_all();
+            // After unlocking, so that the woken workers do not wait for the lock; the spinning
+            // ones see `posts` change.
+            if (sleepers) s->wake.notify_all();
         }
         job.work();
         if (s == nullptr) return;
@@ -164,6 +189,7 @@ private:
                 w->next = leaving;
                 leaving = w;
             }
+            s.posts.fetch_add(1, std::memory_order_release);
         }
         s.wake.notify_all();
         while (leaving != nullptr) {
@@ -201,11 +227,19 @@ private:
         std::unique_lock lock(s.mutex);
         for (;;) {
             Job *job = nullptr;
-            s.wake.wait(lock, [&] {
+            const auto ready = [&] {
                 for (Job *j = s.jobs; j != nullptr && job == nullptr; j = j->nextPosted)
                     if (j->open()) job = j;
                 return self->stop || job != nullptr;
-            });
+            };
+            if (!ready()) {
+                spin(s, lock);
+                if (!ready()) {
+                    ++s.sleeping;
+                    s.wake.wait(lock, ready);
+                    --s.sleeping;
+                }
+            }
             if (self->stop) return;
             ++job->helpers;
             lock.unlock();
@@ -215,6 +249,19 @@ private:
             // before this notification is done.
             if (--job->helpers == 0) job->idle.notify_one();
         }
+    }
+
+    // Called and left with `lock` held: waits without it until a job is posted or a worker
+    // told to stop, or kSpin has passed.
+    static void spin(State &s, std::unique_lock<std::mutex> &lock) {
+        const uint32_t seen = s.posts.load(std::memory_order_acquire);
+        lock.unlock();
+        const auto end = std::chrono::steady_clock::now() + kSpin;
+        for (uint32_t i = 1; s.posts.load(std::memory_order_acquire) == seen; ++i) {
+            relax();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) break;
+        }
+        lock.lock();
     }
 
     // The threads the count set now asks for.
