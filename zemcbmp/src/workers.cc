@@ -5,11 +5,17 @@
 // - No thread starts before a call needs one: the pool grows to the count a call asks for, at
 //   that call, but never beyond the count set now; zem_set_threads stores the count and stops
 //   the workers beyond it, so once it has returned no call grows the pool past it again.
-// - A call posts a job (its tasks and a counter of the next one) and works on it itself; idle
-//   workers join a posted job until it has as many threads as the call asked for. The calling
-//   thread never waits for a worker to start a task, only for tasks already started, so calls
-//   from several threads never deadlock, and no more threads run than the pool's workers plus
-//   the callers.
+// - A call posts a job (its tasks and who takes which) and works on it itself; idle workers
+//   join a posted job until it has as many threads as the call asked for. The calling thread
+//   never waits for a worker to start a task, only for tasks already started, so calls from
+//   several threads never deadlock, and no more threads run than the pool's workers plus the
+//   callers.
+// - Each thread of a job has a seat, the caller 0 and a worker its number in the pool (1 for the
+//   first made), and first takes its seat's tasks (seat, seat + threads, seat + 2 × threads,
+//   ...), then those left at the other seats. A worker therefore draws the same rows in every
+//   call of the same size and finds what it wrote and read there in its own caches, which on a
+//   machine whose cores do not all share one cache measured much faster than taking tasks in
+//   turn (docs/threads.md).
 // - A worker that runs out of work spins for kSpin before it sleeps, so that a call following
 //   soon after the last one finds its workers awake: waking a sleeping thread costs the caller
 //   a system call per worker and the worker tens of microseconds before it runs (docs/threads.md).
@@ -72,30 +78,40 @@ inline void relax() {
 std::atomic<bool> g_poolMade{false};
 
 struct Job {
-    Job(TaskFn t, void *c, int32_t n, int32_t helpersWanted)
-        : task(t), context(c), tasks(n), maxHelpers(helpersWanted) {}
+    Job(TaskFn t, void *c, int32_t n, int32_t threads)
+        : task(t), context(c), tasks(n), seats(std::clamp(threads, 1, kMaxThreads)) {}
 
     TaskFn task;
     void *context;
     int32_t tasks;
-    int32_t maxHelpers;            // workers that may join, threads − 1
-    std::atomic<int32_t> next{0};  // the next task to take; may run past `tasks`
-    int32_t helpers = 0;           // workers on the job now (under the pool's lock)
-    std::condition_variable idle;  // helpers fell to 0
-    Job *nextPosted = nullptr;     // the list of posted jobs (under the pool's lock)
+    int32_t seats;                                 // the threads the call asked for
+    std::atomic<int32_t> taken{0};                 // tasks taken so far by all seats
+    std::atomic<int32_t> turns[kMaxThreads] = {};  // seat s's next task: s + seats × turns[s]
+    int32_t helpers = 0;                           // workers on the job now (under the pool's lock)
+    std::condition_variable idle;                  // helpers fell to 0
+    Job *nextPosted = nullptr;  // the list of posted jobs (under the pool's lock)
 
-    void work() {
-        for (int32_t i = next.fetch_add(1, std::memory_order_relaxed); i < tasks;
-             i = next.fetch_add(1, std::memory_order_relaxed))
-            task(context, i);
+    // Runs the tasks of `seat`, then those still left at the seats after it.
+    void work(int32_t seat) {
+        for (int32_t k = 0; k < seats; ++k) {
+            const int32_t owner = (seat + k) % seats;
+            for (;;) {
+                const int64_t i =
+                    owner + int64_t(seats) * turns[owner].fetch_add(1, std::memory_order_relaxed);
+                if (i >= tasks) break;
+                taken.fetch_add(1, std::memory_order_relaxed);
+                task(context, int32_t(i));
+            }
+        }
     }
     bool open() const {
-        return helpers < maxHelpers && next.load(std::memory_order_relaxed) < tasks;
+        return helpers < seats - 1 && taken.load(std::memory_order_relaxed) < tasks;
     }
 };
 
 struct Worker {
     std::thread thread;
+    int32_t seat = 0;        // 1 for the first worker made, and so on
     bool stop = false;       // under the pool's lock
     Worker *next = nullptr;  // the pool's list, then a list of leaving workers
 };
@@ -130,7 +146,7 @@ public:
     }
 
     void run(int32_t threads, int32_t tasks, TaskFn task, void *context) {
-        Job job{task, context, tasks, threads - 1};
+        Job job{task, context, tasks, threads};
         State *const s = state();
         if (s != nullptr) {
             bool sleepers;
@@ -146,7 +162,7 @@ public:
             // ones see `posts` change.
             if (sleepers) s->wake.notify_all();
         }
-        job.work();
+        job.work(0);
         if (s == nullptr) return;
         std::unique_lock lock(s->mutex);
         for (Job **j = &s->jobs; *j != nullptr; j = &(*j)->nextPosted) {
@@ -207,6 +223,7 @@ private:
         while (s.workerCount < wanted) {
             auto *w = new (std::nothrow) Worker;
             if (w == nullptr) return;
+            w->seat = s.workerCount + 1;
             try {
                 w->thread = std::thread(&Pool::loop, &s, w);
             } catch (...) {  // std::system_error (no thread) or std::bad_alloc
@@ -243,7 +260,7 @@ private:
             if (self->stop) return;
             ++job->helpers;
             lock.unlock();
-            job->work();
+            job->work(self->seat % job->seats);
             lock.lock();
             // The caller waits under the lock, so it cannot return (and destroy the job)
             // before this notification is done.

@@ -24,7 +24,10 @@ void overrideMinimumWork(uint64_t units);
 
 // Runs task(context, i) for every i in [0, tasks), on the calling thread and up to threads − 1
 // workers; returns when all have run. Tasks must not throw. The caller always takes tasks
-// itself, so the call completes even when no worker is free or none could be started.
+// itself, so the call completes even when no worker is free or none could be started. Each
+// thread starts with the tasks i ≡ its seat (mod threads), the caller's seat being 0 and a
+// worker's the same in every call, so that it finds what its tasks touched last time in its
+// caches; then it takes what the others left.
 using TaskFn = void (*)(void *context, int32_t task);
 void run(int32_t threads, int32_t tasks, TaskFn task, void *context);
 
@@ -37,8 +40,9 @@ void forBands(int32_t threads, int64_t count, int64_t granule, Band &&band) {
         if (count > 0) band(int64_t(0), count);
         return;
     }
-    // A few bands a thread, taken in turn, so that a thread that is slowed down (long rows,
-    // a busy machine) does not hold up the others.
+    // A few bands a thread, each thread first taking its own every threads-th band and then
+    // the others' leftovers, so that a thread that is slowed down (long rows, a busy machine)
+    // does not hold up the others.
     const int64_t units = (count + granule - 1) / granule;
     const auto bands = int32_t(units < 4 * int64_t(threads) ? units : 4 * int64_t(threads));
     struct Context {
