@@ -38,6 +38,7 @@ constexpr ListCase kListCases[] = {
     {"UnknownWordsIgnored", "bogus sse4 avx5", HWY_SSE4},
     {"NoPrefixOrSuffixMatch", "avx avx22 sse ssse sse4.", 0},
     {"Avx512Spellings", "AVX512 avx-512", kAvx512},
+    {"Avx3DlIsTheLaterAvx512TargetOnly", "avx3_dl AVX3-DL", HWY_AVX3_DL},
     {"Sse4Spellings", "sse4.1,SSE4.2", HWY_SSE4},
     {"Sve2IsTheSve2TargetsOnly", "sve2", HWY_SVE2 | HWY_SVE2_128},
     {"ScalarAndAllLeaveOnlyTheReference", "scalar", ~zem::kReferenceTarget},
@@ -129,6 +130,7 @@ constexpr PolicyCase kPolicyCases[] = {
     {"Avx3KeepsBlend", zem::Work::Blend, kX86, HWY_AVX3},
     {"Avx3KeepsNearest", zem::Work::RotateNearest, kX86, HWY_AVX3},
     {"Avx3DlKeepsBrightness", zem::Work::Brightness, HWY_AVX3_DL | kX86, HWY_AVX3_DL},
+    {"Avx3DlKeepsSmoothInCache", zem::Work::RotateSmoothInCache, HWY_AVX3_DL | kX86, HWY_AVX3_DL},
     {"Avx2KeepsBrightness", zem::Work::Brightness, kX86 & ~HWY_AVX3, HWY_AVX2},
     {"Sse4IsTheBestWithoutAvx", zem::Work::RotateSmoothInCache, HWY_SSE4 | HWY_SSSE3, HWY_SSE4},
     {"NothingEnabledIsTheReference", zem::Work::Brightness, 0, 0},
@@ -150,7 +152,7 @@ TEST(DispatchPolicy, NoWorkRunsADisabledTarget) {
     constexpr zem::Work kWork[] = {zem::Work::Brightness, zem::Work::Blend,
                                    zem::Work::RotateNearest, zem::Work::RotateSmooth,
                                    zem::Work::RotateSmoothInCache};
-    for (const char *list : {"avx2", "avx3", "avx3 avx2", "sse4", "avx512,sse4.1"}) {
+    for (const char *list : {"avx2", "avx3", "avx3_dl", "avx3 avx2", "sse4", "avx512,sse4.1"}) {
         const int64_t disabled = zem::parseDisabledTargets(list);
         const int64_t enabled = (HWY_AVX3_DL | kX86) & ~disabled;
         for (const zem::Work work : kWork) {

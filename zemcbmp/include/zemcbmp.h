@@ -141,16 +141,18 @@ ZEM_API int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const Ze
 ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 
 /*
- * The name of the SIMD target the kernels run on ("AVX3", "AVX2", "SSE4", "SSSE3", ... or
- * "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
+ * The name of the SIMD target the kernels run on ("AVX3_DL", "AVX3", "AVX2", "SSE4", "SSSE3", ...
+ * or "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
  * supported by the CPU and not disabled. It runs every kernel but those a lower target ran
  * faster where we measured, and only while that target is not disabled too: where "AVX3" is
  * named and AVX2 is enabled, brightness, and smooth rotation of sources of at most 256 KiB
- * (height × stride), run AVX2's kernels. Every target gives the same bytes.
+ * (height × stride), run AVX2's kernels; "AVX3_DL" (AVX-512 with VNNI, VBMI, VBMI2) runs all
+ * its own. Every target gives the same bytes.
  *
  * Disabling targets: the environment variable ZEMCBMP_DISABLE, read once, at the first call
  * into the library, lists targets not to use, separated by spaces or commas, in any case:
- * "avx3" (every AVX-512 target; also "avx512", "avx-512"), "avx2", "sse4" (also "sse4.1",
+ * "avx3" (every AVX-512 target; also "avx512", "avx-512"), "avx3_dl" (only the later AVX-512
+ * target, so that a CPU that has it runs AVX3; also "avx3-dl"), "avx2", "sse4" (also "sse4.1",
  * "sse4.2"), "ssse3", "neon", "sve" (every SVE target), "sve2" (the SVE2 targets) and "simd"
  * (every SIMD target, leaving the scalar reference; also "all", "scalar"). Other words are
  * ignored and reported once, on stderr, with the accepted ones. A disabled target runs no
@@ -233,9 +235,9 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
  *     colours (exact for 24 bits, nearest palette colour for palettised ones). ZEM_E_NO_MEMORY
  *     when the temporary image cannot be had; ZEM_E_HANDLE when GDI refuses to read or write.
  * GetDIBits and SetDIBits are used on bitmaps that may be selected into a DC (the destination
- * of ZemBlendIn and ZemRotate always is); Windows' documentation asks that a device-dependent bitmap not be, so programs
- * that want to stay within it pass DIB sections. No other thread may draw on the bitmaps
- * during a call.
+ * of ZemBlendIn and ZemRotate always is); Windows' documentation asks that a device-dependent
+ * bitmap not be, so programs that want to stay within it pass DIB sections. No other thread may
+ * draw on the bitmaps during a call.
  */
 
 /* zem_brightness from src_bitmap into dst_bitmap; the two may be the same bitmap (in place).

@@ -50,6 +50,8 @@ constexpr Word kWords[] = {
     {"avx3", kAvx3Family},
     {"avx512", kAvx3Family},
     {"avx-512", kAvx3Family},
+    {"avx3_dl", HWY_AVX3_DL},  // only the later AVX-512 target: such CPUs then run AVX3
+    {"avx3-dl", HWY_AVX3_DL},
     {"avx2", HWY_AVX2},
     {"sse4", HWY_SSE4},
     {"sse4.1", HWY_SSE4},
@@ -81,10 +83,14 @@ struct HandOver {
     Work work;
     int64_t instead;
 };
+// The hand-overs are AVX3's only, the target of the Skylake-SP Xeon (no VNNI) they were
+// measured on. CPUs with the later AVX-512 extensions run AVX3_DL, which hands nothing over:
+// on the AMD EPYC (Zen 5) we measure, AVX3_DL's kernels at the demo's size took as long as
+// AVX2's for brightness (2.6 µs each, 2.5 against 2.6 darkening) and less for smooth rotation
+// of a source in cache (27.7 µs against 30.7 µs, masked 30.7 µs against 36.6 µs).
 constexpr HandOver kHandOvers[] = {
-    // On the AVX-512 machine we measure (a Xeon without VNNI) 512-bit vectors made the demo's
-    // 320 × 240 about 1.2× slower (14.2 µs against 11.8 µs) and 3840 × 2160 no faster, the
-    // memory being the limit.
+    // On the Skylake-SP 512-bit vectors made the demo's 320 × 240 about 1.2× slower (14.2 µs
+    // against 11.8 µs) and 3840 × 2160 no faster, the memory being the limit.
     {HWY_AVX3, Work::Brightness, HWY_AVX2},
     // A source in cache draws faster with AVX2's kernel (8 lanes, plain loads) there: at the
     // demo's size 133 µs, against 168 µs for the same loads at 16 lanes and 200 µs for 16-lane
@@ -110,8 +116,8 @@ std::atomic<bool> g_genericPathsOnly{false};
 HWY_EXPORT(TargetNameHere);
 
 const char kDisableWords[] =
-    "avx3 (also avx512, avx-512), avx2, sse4 (also sse4.1, sse4.2), ssse3, neon, sve, sve2, "
-    "simd (also all, scalar)";
+    "avx3 (also avx512, avx-512), avx3_dl (also avx3-dl), avx2, sse4 (also sse4.1, sse4.2), "
+    "ssse3, neon, sve, sve2, simd (also all, scalar)";
 
 int64_t parseDisabledTargets(const char *list, UnknownWordFn unknown) {
     int64_t targets = 0;

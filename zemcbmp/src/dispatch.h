@@ -47,9 +47,9 @@ enum class Work {
 };
 
 // The target whose kernel does `work` when `enabled` holds the SIMD targets that may run: the
-// best of them, or a lower one of them where that measured faster for this work (on AVX3:
-// brightness and smooth rotation of sources in cache run AVX2's kernels). 0 when `enabled` is
-// empty: then the reference kernels run.
+// best of them, or a lower one of them where that measured faster for this work (on AVX3, not
+// AVX3_DL: brightness and smooth rotation of sources in cache run AVX2's kernels). 0 when `enabled`
+// is empty: then the reference kernels run.
 int64_t targetFor(Work work, int64_t enabled);
 
 // Target bits a ZEMCBMP_DISABLE list names: words separated by spaces or commas, any case (the
@@ -79,7 +79,8 @@ std::vector<int64_t> unrunnableTargets();
 
 // SIMD targets whose kernels have branches of their own next to the generic Highway code: the
 // x86 blend (raw intrinsics on SSSE3 and up) and AVX2's smooth-rotation reads.
-inline constexpr int64_t kTargetsWithOwnPaths = HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
+inline constexpr int64_t kTargetsWithOwnPaths =
+    HWY_AVX3_DL | HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
 
 // For tests only: with true, kernels that have a branch of their own for a target take the
 // generic Highway code instead, so that it runs on every machine that has the target.
