@@ -78,7 +78,8 @@ std::vector<int64_t> runnableTargets();
 std::vector<int64_t> unrunnableTargets();
 
 // SIMD targets whose kernels have branches of their own next to the generic Highway code: the
-// x86 blend (raw intrinsics on SSSE3 and up) and AVX2's smooth-rotation reads.
+// x86 blend (raw intrinsics on SSSE3 and up) and the smooth-rotation reads of AVX2 and of the
+// AVX-512 targets.
 inline constexpr int64_t kTargetsWithOwnPaths =
     HWY_AVX3_DL | HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
 

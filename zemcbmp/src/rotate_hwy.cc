@@ -133,7 +133,68 @@ HWY_INLINE VI16 weight(VU32 fraction) {
 // (every target), or AVX2's branches of its own: gathers with 32-bit offsets, and plain
 // 64-bit loads for sources in cache. Tests can turn the own branches off
 // (zem::genericPathsOnly()) so that the generic read runs on AVX2 CPUs too.
-enum class Read { Generic, OwnGathers, OwnLoads };
+// AVX-512's branch of its own selects the pairs of interior vectors at shallow slopes from
+// the source rows they span, loaded whole (OwnRows); the generic read is its fallback.
+enum class Read { Generic, OwnGathers, OwnLoads, OwnRows };
+
+#undef ZEM_ROTATE_OWN_ROWS  // this file is compiled once per target
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#define ZEM_ROTATE_OWN_ROWS 1
+// Along a run every lane is start + k·step, so a vector's whole parts x0 and y0 are monotonic
+// and its first and last lanes bound them. Its 16 lanes read at most 17 columns of each row
+// (|du| <= 1), here as two 16-pixel tables of one permute, and every row from its least y0 to
+// its greatest y0 + 1: at slopes where those are few, one masked load pair and two permutes per
+// row replace the four 8-pair gathers. A lane takes the row's pixels as its top neighbours where
+// y0 is that row, as its bottom ones where y0 is the row above. On the AMD EPYC (Zen 5) we
+// measure, the demo's 160 × 120 source turned by 1° took 21.7 µs against 25.6 µs with gathers,
+// by 178° 22.6 against 26.1 µs, by 5° (4 rows) 24.1 against 25.1 µs and by 7° 25.4 against
+// 25.1 µs; beyond 4 rows the gathers stay.
+constexpr int32_t kMaxOwnRows = 4;  // rows a vector may span to take this read
+
+// The most rows, bottom neighbours included, that a vector of `lanes` lanes can span when v
+// advances by dv a lane.
+inline int64_t rowsSpanned(int64_t dv, int32_t lanes) {
+    return (((lanes - 1) * (dv < 0 ? -dv : dv)) >> kFixedShift) + 3;
+}
+
+HWY_INLINE int32_t firstLane(VI32 v) { return _mm_cvtsi128_si32(_mm512_castsi512_si128(v.raw)); }
+HWY_INLINE int32_t lastLane(VI32 v) {
+    return _mm_extract_epi32(_mm512_extracti32x4_epi32(v.raw, 3), 3);
+}
+
+HWY_INLINE void selectRows(const SmoothSource &s, VI32 x0, VI32 y0, VU32 &p00, VU32 &p01, VU32 &p10,
+                           VU32 &p11) {
+    const int32_t xa = firstLane(x0), xb = lastLane(x0), ya = firstLane(y0), yb = lastLane(y0);
+    const int32_t xMin = xa < xb ? xa : xb, xMax = xa < xb ? xb : xa;
+    const int32_t yMin = ya < yb ? ya : yb, yMax = ya < yb ? yb : ya;
+    // Pixels xMin .. xMax + 1 of each row, all inside the source for interior lanes; the
+    // masked loads read no byte beyond them.
+    const int32_t count = xMax + 2 - xMin;
+    const __mmask16 low = count >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1);
+    const __mmask16 high = count > 16 ? __mmask16((1u << (count - 16)) - 1) : __mmask16(0);
+    const __m512i left = _mm512_sub_epi32(x0.raw, _mm512_set1_epi32(xMin));
+    const __m512i right = _mm512_add_epi32(left, _mm512_set1_epi32(1));
+    const uint8_t *row = s.bytes + yMin * s.rowBytes + 4 * ptrdiff_t(xMin);
+    __m512i a00 = _mm512_setzero_si512(), a01 = a00, a10 = a00, a11 = a00;
+    __mmask16 above = 0;  // lanes whose y0 is the row before this one
+    for (int32_t y = yMin; y <= yMax + 1; ++y, row += s.rowBytes) {
+        const __m512i lo = _mm512_maskz_loadu_epi32(low, row);
+        const __m512i hi = _mm512_maskz_loadu_epi32(high, row + 64);
+        const __m512i first = _mm512_permutex2var_epi32(lo, left, hi);
+        const __m512i second = _mm512_permutex2var_epi32(lo, right, hi);
+        const __mmask16 here = _mm512_cmpeq_epi32_mask(y0.raw, _mm512_set1_epi32(y));
+        a00 = _mm512_mask_mov_epi32(a00, here, first);
+        a01 = _mm512_mask_mov_epi32(a01, here, second);
+        a10 = _mm512_mask_mov_epi32(a10, above, first);
+        a11 = _mm512_mask_mov_epi32(a11, above, second);
+        above = here;
+    }
+    p00 = VU32{a00};
+    p01 = VU32{a01};
+    p10 = VU32{a10};
+    p11 = VU32{a11};
+}
+#endif
 
 #if HWY_TARGET == HWY_AVX2
 // Plain 64-bit loads instead of gathers: on the AVX2 machine we measure (Zen 3) a gather of
@@ -208,6 +269,9 @@ HWY_INLINE void pair(const SmoothSource &s, VI32 offset, VU32 &first, VU32 &seco
 template <Read kRead>
 HWY_INLINE void interior(const SmoothSource &s, VI32 x0, VI32 y0, VU32 &p00, VU32 &p01, VU32 &p10,
                          VU32 &p11) {
+#ifdef ZEM_ROTATE_OWN_ROWS
+    if constexpr (kRead == Read::OwnRows) return selectRows(s, x0, y0, p00, p01, p10, p11);
+#endif
     const auto stride = hn::Set(DI32(), int32_t(s.rowBytes));
     const auto offset = hn::Add(hn::Mul(y0, stride), hn::ShiftLeft<2>(x0));
 #if HWY_TARGET == HWY_AVX2
@@ -357,7 +421,7 @@ void drawSmooth(const Source &src, const Run &run) {
         advance(vStep, y0, vFraction);
     };
     for (; i < last && i < begin; i += n) drawBorder();
-    if (kRead == Read::OwnLoads && i >= begin && i + n <= end) {
+    if ((kRead == Read::OwnLoads || kRead == Read::OwnRows) && i >= begin && i + n <= end) {
         // Whole vectors inside, from a source in cache. Left plain: holding the next vector's
         // neighbours while this one is mixed spills with 16 vector registers, and out-of-order
         // execution overlaps the iterations anyway.
@@ -407,13 +471,21 @@ void RotateNearestRow(const Source &src, const Run &run) {
 
 namespace {
 
-// AVX2's own reads unless tests turn them off; Highway's gathers everywhere else.
-Read rotateSmoothRead(const Source &src) {
+// The targets' own reads unless tests turn them off: AVX2's, and AVX-512's rows where a
+// vector spans few of them; Highway's gathers everywhere else.
+Read rotateSmoothRead(const Source &src, const Run &run) {
 #if HWY_TARGET == HWY_AVX2
+    (void)run;
     if (zem::genericPathsOnly()) return Read::Generic;
     return sourceInCache(src) ? Read::OwnLoads : Read::OwnGathers;
+#elif defined(ZEM_ROTATE_OWN_ROWS)
+    (void)src;
+    if (zem::genericPathsOnly()) return Read::Generic;
+    return rowsSpanned(run.dv, int32_t(hn::Lanes(DU32()))) <= kMaxOwnRows ? Read::OwnRows
+                                                                          : Read::Generic;
 #else
     (void)src;
+    (void)run;
     return Read::Generic;
 #endif
 }
@@ -424,6 +496,9 @@ void drawSmoothWith(Read read, const Source &src, const Run &run) {
     if (read == Read::OwnLoads) return drawSmooth<kMask, Read::OwnLoads>(src, run);
     if (read == Read::OwnGathers) return drawSmooth<kMask, Read::OwnGathers>(src, run);
 #endif
+#ifdef ZEM_ROTATE_OWN_ROWS
+    if (read == Read::OwnRows) return drawSmooth<kMask, Read::OwnRows>(src, run);
+#endif
     (void)read;
     drawSmooth<kMask, Read::Generic>(src, run);
 }
@@ -432,7 +507,7 @@ void drawSmoothWith(Read read, const Source &src, const Run &run) {
 
 void RotateSmoothRow(const Source &src, const Run &run) {
     if (!src.smallSpan) return rotate_smooth_row_ref(src, run);
-    const Read read = rotateSmoothRead(src);
+    const Read read = rotateSmoothRead(src, run);
     if (src.mask)
         drawSmoothWith<true>(read, src, run);
     else

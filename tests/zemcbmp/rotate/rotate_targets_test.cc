@@ -104,6 +104,33 @@ TEST_P(EachTarget, SmoothRotationMatchesReferenceOnSmallAndLargeSources) {
     }
 }
 
+// Shallow turns, either way and about half a turn (negative steps in u, in v, or both), where
+// a vector's interior lanes span few source rows and up to 17 columns. The source has no row
+// padding, so its last row ends at the guard page and a read past its last pixel faults.
+TEST_P(EachTarget, ShallowSmoothRotationMatchesReference) {
+    std::mt19937 rng(21);
+    GuardedImage src(97, 61);
+    src.fillRandom(rng);
+    zemtest::sprinkleKey(src, zemtest::kMagenta, rng);
+    for (const double degrees : {1e-7, 0.5, -0.5, 2.0, -3.0, 5.0, 179.0, -178.5, 181.5, 358.0}) {
+        for (const int32_t flags : {ZEM_ROTATE_SMOOTH, ZEM_ROTATE_SMOOTH | ZEM_ROTATE_MASK}) {
+            SCOPED_TRACE(::testing::Message() << degrees << " degrees, flags " << flags);
+            GuardedImage fast(130, 90, 2), ref(130, 90, 2);
+            fast.fillRandom(rng);
+            zemtest::copyPixels(ref, fast);
+            ASSERT_EQ(
+                zem_rotate(fast.view(), 65, 45, src.view(), zemtest::kMagenta, degrees, flags),
+                ZEM_OK);
+            ASSERT_EQ(zem::rotate::rotate(zem::rotate::kReferenceKernels, ref.view(), 65, 45,
+                                          src.view(), zemtest::kMagenta, degrees, flags),
+                      ZEM_OK);
+            for (int32_t y = 0; y < 90; ++y)
+                ASSERT_EQ(std::memcmp(fast.row(y), ref.row(y), 4 * 130), 0) << "row " << y;
+            ASSERT_TRUE(fast.paddingIntact());
+        }
+    }
+}
+
 // Smooth rotation draws wide boxes in tiles, each row's run cut into pieces at the tile's
 // columns. Every piece width, down to single pixels and widths around a vector, must give the
 // bytes of whole rows drawn by the reference.
