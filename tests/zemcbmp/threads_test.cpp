@@ -126,6 +126,36 @@ TEST_F(Threads, WorkersStartOnlyForLargeCallsAndStopWhenTheCountIsLowered) {
     EXPECT_EQ(0, workersSettledAt(0));
 }
 
+// Each thread starts with its own seat's tasks and then takes the others' leftovers: every task
+// must run exactly once, whether the pool has as many workers as the call asks for, more (seats
+// shared), fewer (seats nobody sits at), or fewer tasks than threads, call after call while the
+// workers from the last one are still awake.
+TEST_F(Threads, EveryTaskRunsOnceWhateverThePoolHolds) {
+    struct Case {
+        int32_t count, threads, tasks;
+    };
+    constexpr Case kCases[] = {
+        {4, 4, 16}, {4, 4, 17}, {4, 4, 3},  {7, 7, 28}, {7, 3, 13},
+        {2, 5, 19}, {3, 7, 2},  {5, 5, 64}, {8, 2, 2},
+    };
+    for (const Case &c : kCases) {
+        ASSERT_EQ(ZEM_OK, zem_set_threads(c.count));
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::atomic<int32_t>> runs(size_t(c.tasks));
+            zem::workers::run(
+                c.threads, c.tasks,
+                [](void *p, int32_t i) {
+                    (*static_cast<std::vector<std::atomic<int32_t>> *>(p))[size_t(i)]++;
+                },
+                &runs);
+            for (int32_t i = 0; i < c.tasks; ++i)
+                ASSERT_EQ(1, runs[size_t(i)].load())
+                    << "task " << i << " of " << c.tasks << " on " << c.threads
+                    << " threads, count " << c.count << ", round " << round;
+        }
+    }
+}
+
 // Source and destination of one call: separate images, one image (in place), or a source that
 // is a view one row and one pixel into the destination's memory.
 enum class Layout { Separate, Same, Overlapping };
