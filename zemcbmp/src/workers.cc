@@ -276,9 +276,20 @@ private:
         const auto end = std::chrono::steady_clock::now() + kSpin;
         for (uint32_t i = 1; s.posts.load(std::memory_order_acquire) == seen; ++i) {
             relax();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) break;
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) {
+                lock.lock();
+                return;
+            }
         }
-        lock.lock();
+        // A post sets every spinning worker going at once: take the lock spinning as well, as
+        // sleeping in the mutex behind the others delayed the last of 8 threads by 20 µs.
+        for (uint32_t i = 1; !lock.try_lock(); ++i) {
+            relax();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) {
+                lock.lock();
+                return;
+            }
+        }
     }
 
     // The threads the count set now asks for.
