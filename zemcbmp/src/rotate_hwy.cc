@@ -539,9 +539,9 @@ Kernels dispatched_kernels() {
                     ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmooth)(),
                     ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmoothInCache)()};
     // Tiles where the smooth kernel reads large sources with hardware gathers: measured on
-    // AVX2; the AVX-512 targets' 16-lane gathers read the same pairs through the same 32 KiB L1
-    // (not measured there). The other targets' reads measured no faster in tiles (SSE4) or were
-    // not measured.
+    // AVX2 (Zen 3) and AVX3_DL (Zen 5, 1.01 to 1.08 × faster there); AVX3's gathers read the
+    // same pairs (not measured there). The other targets' reads measured no faster in tiles
+    // (SSE4) or were not measured.
     kernels.smoothTiles = (kernels.smooth.target & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0;
     return kernels;
 }
