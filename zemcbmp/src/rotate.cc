@@ -92,6 +92,15 @@ int64_t ceilDiv(int64_t a, int64_t b) {
     return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
 }
 
+// floor(a / t) and the rest a − t·floor(a / t) in [0, t), for t > 0: one division.
+struct Quotient {
+    int64_t q, r;
+};
+Quotient floorDivide(int64_t a, int64_t t) {
+    const int64_t q = a / t, r = a % t;
+    return r < 0 ? Quotient{q - 1, r + t} : Quotient{q, r};
+}
+
 }  // namespace
 
 void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi) {
@@ -109,6 +118,40 @@ void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &
     }
     lo = std::max(lo, first);
     hi = std::min(hi, last + 1);
+}
+
+RunStep::RunStep(int64_t s, int64_t m)
+    : step(s),
+      magnitude(s < 0 ? -s : s),
+      margin(m),
+      marginSteps(s == 0 ? 0 : m / magnitude),
+      marginRest(s == 0 ? 0 : m % magnitude) {}
+
+void narrowRunAndInterior(int64_t start, const RunStep &step, int64_t low, int64_t high,
+                          int64_t &lo, int64_t &hi, int64_t &innerLo, int64_t &innerHi) {
+    if (step.step == 0) {
+        if (start < low || start > high) hi = lo;
+        if (start < low + step.margin || start > high - step.margin) innerHi = innerLo;
+        return;
+    }
+    // With a negative step, low <= start + i·step <= high is −high <= −start + i·|step| <= −low,
+    // and likewise with the margin.
+    if (step.step < 0) {
+        start = -start;
+        const int64_t negatedLow = -high;
+        high = -low;
+        low = negatedLow;
+    }
+    // With t = |step|, the run is i >= ceil((low − start) / t) = −floor(a / t), a = start − low,
+    // and i <= floor(b / t), b = high − start. The interior's ends are the same with a − margin
+    // and b − margin; with a = qt + r and margin = Kt + R, floor((a − margin) / t) is q − K, less
+    // one when r < R.
+    const Quotient a = floorDivide(start - low, step.magnitude);
+    const Quotient b = floorDivide(high - start, step.magnitude);
+    lo = std::max(lo, -a.q);
+    hi = std::min(hi, b.q + 1);
+    innerLo = std::max(innerLo, -a.q + step.marginSteps + (a.r < step.marginRest));
+    innerHi = std::min(innerHi, b.q - step.marginSteps - (b.r < step.marginRest) + 1);
 }
 
 namespace {
@@ -175,6 +218,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     }
     source.uSteps = &uSteps;
     source.vSteps = &vSteps;
+    const RunStep uStep(du, kOneFixed), vStep(dv, kOneFixed);
     // Sample ranges of a run: the source itself for nearest, floor(u) in [−1, w − 1] for smooth.
     const int64_t uLow = smooth ? -kOneFixed : 0, uHigh = int64_t(src->width) * kOneFixed - 1;
     const int64_t vLow = smooth ? -kOneFixed : 0, vHigh = int64_t(src->height) * kOneFixed - 1;
@@ -189,9 +233,16 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         const double dy = y + 0.5 - double(cy);
         const int64_t u = roundToInteger((turn.c * dx - turn.s * dy + w / 2) * kOne) + bias;
         const int64_t v = roundToInteger((turn.s * dx + turn.c * dy + h / 2) * kOne) + bias;
-        int64_t lo = 0, hi = x1 - x0;
-        narrowRun(u, du, uLow, uHigh, lo, hi);
-        narrowRun(v, dv, vLow, vHigh, lo, hi);
+        // With the run, smooth rotation finds its interior, the part with all four neighbours
+        // inside: floor(u) in [0, w − 2], floor(v) in [0, h − 2].
+        int64_t lo = 0, hi = x1 - x0, begin = 0, end = x1 - x0;
+        if (smooth) {
+            narrowRunAndInterior(u, uStep, uLow, uHigh, lo, hi, begin, end);
+            narrowRunAndInterior(v, vStep, vLow, vHigh, lo, hi, begin, end);
+        } else {
+            narrowRun(u, du, uLow, uHigh, lo, hi);
+            narrowRun(v, dv, vLow, vHigh, lo, hi);
+        }
         if (lo >= hi) return false;
         run = Run{zem::row(*dst, y) + 4 * (ptrdiff_t(x0) + lo),
                   int32_t(hi - lo),
@@ -200,15 +251,11 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
                   du,
                   dv};
         first = lo;
-        if (smooth) {
-            // The part of the run with all four neighbours inside: floor(u) <= w − 2, etc.
-            int64_t begin = 0, end = run.count;
-            narrowRun(run.u, du, 0, uHigh - kOneFixed, begin, end);
-            narrowRun(run.v, dv, 0, vHigh - kOneFixed, begin, end);
-            if (begin < end) {
-                run.interiorBegin = int32_t(begin);
-                run.interiorEnd = int32_t(end);
-            }
+        begin = std::max(begin, lo);
+        end = std::min(end, hi);
+        if (smooth && begin < end) {
+            run.interiorBegin = int32_t(begin - lo);
+            run.interiorEnd = int32_t(end - lo);
         }
         return true;
     };

@@ -107,6 +107,20 @@ inline int64_t roundToInteger(double x) {
 // (0 <= lo <= hi < 2^31, |start|, |low|, |high| < 2^62, |step| <= 2^32).
 void narrowRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t &lo, int64_t &hi);
 
+// A per-pixel step and a margin (0 <= margin <= 2^32) in whole steps and a rest, found once per
+// call for narrowRunAndInterior.
+struct RunStep {
+    RunStep(int64_t step, int64_t margin);
+    int64_t step, magnitude;                  // |step| <= 2^32
+    int64_t margin, marginSteps, marginRest;  // margin = marginSteps·|step| + marginRest
+};
+
+// narrowRun(start, step.step, low, high, lo, hi) and, with two divisions in place of four,
+// narrowRun(start, step.step, low + margin, high − margin, innerLo, innerHi): the interior's
+// quotients follow from the run's (|start| < 2^62, |low|, |high| < 2^61).
+void narrowRunAndInterior(int64_t start, const RunStep &step, int64_t low, int64_t high,
+                          int64_t &lo, int64_t &hi, int64_t &innerLo, int64_t &innerHi);
+
 // For tests: smooth rotation tiles every box wider than `pixels` columns, whatever the kernels
 // (0 restores the kernels' choice; a negative value draws whole rows). The bytes are the same
 // either way.

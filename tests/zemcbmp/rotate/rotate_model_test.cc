@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <tuple>
 
 #include "guarded_image.h"
 #include "rotate.h"
@@ -238,6 +239,68 @@ TEST(RotateRuns, NarrowRunHandlesExtremeMagnitudes) {
         } else {
             EXPECT_EQ(lo, c.wantLo) << c.start << " " << c.step;
             EXPECT_EQ(hi, c.wantHi) << c.start << " " << c.step;
+        }
+    }
+}
+
+// The run and its interior together must give exactly what narrowRun's divisions give for each,
+// empty ones included: steps of every size and sign, margins up to a pixel, starts and bounds of
+// every magnitude allowed, and ends a whole number of steps from the start, or one off.
+TEST(RotateRuns, NarrowRunAndInteriorMatchTwoNarrowRuns) {
+    const int64_t one = int64_t(1) << 32;
+    const int64_t steps[] = {0,
+                             1,
+                             -1,
+                             2,
+                             -2,
+                             3,
+                             -4095,
+                             one,
+                             -one,
+                             one - 1,
+                             1 - one,
+                             int64_t(1) << 31,
+                             -(int64_t(1) << 31) - 1,
+                             3719550787,
+                             -1794967296,
+                             74961};
+    std::mt19937_64 rng(20);
+    auto magnitude = [&](int bits) {  // log-uniform below 2^bits, either sign
+        const auto m = int64_t(rng() >> (64 - (1 + rng() % bits)));
+        return rng() % 2 ? m : -m;
+    };
+    for (const int64_t step : steps) {
+        for (int i = 0; i < 5000; ++i) {
+            const int64_t margin = i % 4 ? one : int64_t(rng() % uint64_t(one + 1));
+            const zem::rotate::RunStep runStep(step, margin);
+            int64_t low = magnitude(61), high = magnitude(61);
+            if (i % 3) std::tie(low, high) = std::minmax(low, high);
+            int64_t start = magnitude(62);
+            if (i % 2 && step != 0) {
+                // An end of the run or the interior a whole number of steps away, or one off.
+                const int64_t ends[] = {low, high, low + margin, high - margin};
+                const int64_t q =
+                    std::abs(magnitude(62)) % (((int64_t(1) << 60) / std::abs(step)) + 1);
+                start = ends[rng() % 4] + (rng() % 2 ? q : -q) * step + int64_t(rng() % 3) - 1;
+            }
+            const auto hi = int64_t(rng() % (uint64_t(1) << 31));
+            const auto lo = i % 8 == 0 ? hi + 5 : int64_t(rng() % uint64_t(hi + 1));
+            const auto innerHi = i % 5 ? hi : int64_t(rng() % (uint64_t(1) << 31));
+            const auto innerLo = i % 5 ? lo : int64_t(rng() % uint64_t(innerHi + 1));
+            int64_t gotLo = lo, gotHi = hi, gotInnerLo = innerLo, gotInnerHi = innerHi;
+            zem::rotate::narrowRunAndInterior(start, runStep, low, high, gotLo, gotHi, gotInnerLo,
+                                              gotInnerHi);
+            int64_t wantLo = lo, wantHi = hi, wantInnerLo = innerLo, wantInnerHi = innerHi;
+            zem::rotate::narrowRun(start, step, low, high, wantLo, wantHi);
+            zem::rotate::narrowRun(start, step, low + margin, high - margin, wantInnerLo,
+                                   wantInnerHi);
+            ASSERT_TRUE(gotLo == wantLo && gotHi == wantHi && gotInnerLo == wantInnerLo &&
+                        gotInnerHi == wantInnerHi)
+                << "start " << start << ", step " << step << ", margin " << margin << ", [" << low
+                << ", " << high << "], indices [" << lo << ", " << hi << "), [" << innerLo << ", "
+                << innerHi << "): got [" << gotLo << ", " << gotHi << "), [" << gotInnerLo << ", "
+                << gotInnerHi << "), want [" << wantLo << ", " << wantHi << "), [" << wantInnerLo
+                << ", " << wantInnerHi << ")";
         }
     }
 }
