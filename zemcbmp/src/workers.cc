@@ -274,22 +274,21 @@ private:
         const uint32_t seen = s.posts.load(std::memory_order_acquire);
         lock.unlock();
         const auto end = std::chrono::steady_clock::now() + kSpin;
-        for (uint32_t i = 1; s.posts.load(std::memory_order_acquire) == seen; ++i) {
-            relax();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) {
-                lock.lock();
-                return;
-            }
-        }
         // A post sets every spinning worker going at once: take the lock spinning as well, as
         // sleeping in the mutex behind the others delayed the last of 8 threads by 20 µs.
-        for (uint32_t i = 1; !lock.try_lock(); ++i) {
+        if (!spinUntil([&] { return s.posts.load(std::memory_order_acquire) != seen; }, end) ||
+            !spinUntil([&] { return lock.try_lock(); }, end))
+            lock.lock();
+    }
+
+    // Spins until done() returns true (then true) or `end` has passed (then false).
+    template <class Done>
+    static bool spinUntil(Done done, std::chrono::steady_clock::time_point end) {
+        for (uint32_t i = 1; !done(); ++i) {
             relax();
-            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) {
-                lock.lock();
-                return;
-            }
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= end) return false;
         }
+        return true;
     }
 
     // The threads the count set now asks for.
