@@ -5,8 +5,9 @@
     bench/report.py RESULTS.json PAGE.md CHART.png
 
 CHART.png shows the time of each pipeline, a panel per effect and size; CHART-scaling.png
-beside it the time against threads, when the results have scaling rows. Runs on Debian's
-python3 with python3-matplotlib.
+beside it the time against threads, when the results have scaling rows. Other tools' sections
+of PAGE.md, each between `<!-- section:NAME -->` and `<!-- /section:NAME -->`, are kept, after
+the generated page. Runs on Debian's python3 with python3-matplotlib.
 """
 import json
 import math
@@ -584,6 +585,21 @@ def scaling_chart(r, path):
     plt.close(fig)
 
 
+SECTION = re.compile(r"^<!-- section:([\w.-]+) -->\n.*?^<!-- /section:\1 -->\n", re.M | re.S)
+
+
+def kept_sections(path, owned=()):
+    """The sections of an existing page that other tools write, each between
+    `<!-- section:NAME -->` and `<!-- /section:NAME -->`, in their order: the page is rewritten
+    around them, never without them. Sections named in `owned` are this generator's own."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    except FileNotFoundError:
+        return []
+    return [m.group(0) for m in SECTION.finditer(old) if m.group(1) not in owned]
+
+
 def main(argv):
     if len(argv) != 4:
         sys.exit("usage: bench/report.py RESULTS.json PAGE.md CHART.png")
@@ -591,8 +607,10 @@ def main(argv):
     chart = argv[3]
     root, ext = os.path.splitext(chart)
     scaling = root + "-scaling" + ext if r.panels(scaling=True) else None
+    kept = kept_sections(argv[2])
+    text = page(r, os.path.basename(chart), scaling and os.path.basename(scaling)) + "\n"
     with open(argv[2], "w", encoding="utf-8") as f:
-        f.write(page(r, os.path.basename(chart), scaling and os.path.basename(scaling)) + "\n")
+        f.write(text + "".join("\n" + k for k in kept))
     bar_chart(r, chart)
     if scaling:
         scaling_chart(r, scaling)

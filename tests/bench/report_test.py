@@ -106,6 +106,24 @@ class Report(unittest.TestCase):
             with self.subTest(row=key):
                 self.assertEqual(shown.get(key), expected)
 
+    def test_sections_of_other_tools_survive_a_rewrite(self):
+        page = os.path.join(self.dir.name, "kept.md")
+        python = ("<!-- section:python -->\n## Python binding\n\n| a | b |\n"
+                  "<!-- /section:python -->\n")
+        web = "<!-- section:web -->\nweb rows\n<!-- /section:web -->\n"
+        unclosed = "<!-- section:broken -->\nno end marker\n"
+        with open(page, "w", encoding="utf-8") as f:
+            f.write("# Old page\n\nold text\n" + python + "between\n" + web + unclosed)
+        for _ in range(2):  # a second rewrite keeps them once, not twice
+            subprocess.run([sys.executable, REPORT, FIXTURE, page, self.chart], check=True)
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        self.assertNotIn("old text", text)
+        self.assertNotIn("no end marker", text)
+        self.assertEqual(text.count(python), 1)
+        self.assertEqual(text.count(web), 1)
+        self.assertLess(text.index(python), text.index(web))
+
     def test_charts(self):
         for path in (self.chart, os.path.join(self.dir.name, "chart-scaling.png")):
             with self.subTest(chart=path), open(path, "rb") as f:
