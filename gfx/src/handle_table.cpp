@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -151,7 +151,10 @@ int32_t gfx_bitmap_create(int32_t width, int32_t height, gfx_handle *out) noexce
         bitmap->height = height;
         bitmap->stride = int32_t(stride);
         // Opaque black: bytes B, G, R, X = 0, 0, 0, 0xFF.
-        const auto black = std::bit_cast<uint32_t>(std::array<uint8_t, 4>{0, 0, 0, 0xFF});
+        // (memcpy rather than std::bit_cast, which emscripten's libc++ lacks)
+        constexpr uint8_t blackBytes[4] = {0, 0, 0, 0xFF};
+        uint32_t black;
+        std::memcpy(&black, blackBytes, 4);
         std::fill_n(reinterpret_cast<uint32_t *>(bitmap->pixels.get()), bytes / 4, black);
 
         Table &t = table();

@@ -2,7 +2,8 @@
 // An image whose pixels sit between inaccessible pages, so that a read or write past either
 // end of the pixel span faults at once, and whose row padding holds a sentinel that the test
 // checks afterwards (padding lies inside the mapping, so only the sentinel can reveal a write
-// there).
+// there). WebAssembly has no memory protection: there the guard pages hold a sentinel too,
+// checked when the image goes, so a write past the span aborts the test (a read goes unseen).
 #pragma once
 
 #if defined(_WIN32)
@@ -13,6 +14,8 @@
 #endif
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -25,6 +28,7 @@ namespace zemtest {
 class GuardedImage {
 public:
     static constexpr uint8_t kPadding = 0xA5;
+    static constexpr uint8_t kGuard = 0x5A;
 
     // stridePad extra bytes after each row; the last row ends exactly at the rear guard page.
     GuardedImage(int32_t width, int32_t height, int32_t stridePad = 0) {
@@ -36,6 +40,9 @@ public:
         const size_t body = (span + m_page - 1) / m_page * m_page;
         m_mapped = body + 2 * m_page;
         m_base = static_cast<uint8_t *>(reserve(m_mapped));
+#if defined(__EMSCRIPTEN__)
+        std::memset(m_base, kGuard, m_mapped);
+#endif
         if (body != 0 && !open(m_base + m_page, body))
             throw std::runtime_error("making the pixel pages accessible failed");
         // Align the end of the span with the rear guard page.
@@ -44,7 +51,20 @@ public:
     }
     GuardedImage(const GuardedImage &) = delete;
     GuardedImage &operator=(const GuardedImage &) = delete;
-    ~GuardedImage() { release(m_base, m_mapped); }
+    ~GuardedImage() {
+#if defined(__EMSCRIPTEN__)
+        const uint8_t *const rear = m_image.pixels + zem::spanBytes(m_image);
+        for (const uint8_t *p = m_base; p < m_base + m_mapped; ++p) {
+            if (p == m_image.pixels) p = rear;  // the pixels and their padding are the test's
+            if (p < m_base + m_mapped && *p != kGuard) {
+                std::fprintf(stderr, "GuardedImage: a write %s the pixels\n",
+                             p < m_image.pixels ? "before" : "past");
+                std::abort();
+            }
+        }
+#endif
+        release(m_base, m_mapped);
+    }
 
     const ZemImage &image() const { return m_image; }
     const ZemImage *view() const { return &m_image; }

@@ -56,9 +56,9 @@ extern "C" {
 /* The version of this header. A release that adds functions raises the minor version, one that
  * breaks the ABI raises the major version and the SONAME (libZemCBmp.so.<major>). */
 #define ZEM_VERSION_MAJOR 1
-#define ZEM_VERSION_MINOR 2
+#define ZEM_VERSION_MINOR 3
 #define ZEM_VERSION_PATCH 0
-/* The three as one number that orders like the versions: 1.2.0 is 10200. */
+/* The three as one number that orders like the versions: 1.3.0 is 10300. */
 #define ZEM_VERSION (ZEM_VERSION_MAJOR * 10000 + ZEM_VERSION_MINOR * 100 + ZEM_VERSION_PATCH)
 
 typedef enum ZemStatus {
@@ -69,8 +69,10 @@ typedef enum ZemStatus {
     ZEM_E_ANGLE = -4,    /* the angle is not finite */
     ZEM_E_ARGUMENT = -5, /* a reserved argument is not 0 */
     ZEM_E_HANDLE = -6,   /* a graphics handle is 0, stale, freed, foreign or has no bitmap */
-    ZEM_E_NO_MEMORY = -7,   /* memory for a temporary copy or a lease could not be had */
-    ZEM_E_THREAD_COUNT = -8 /* zem_set_threads was given a negative count (since 1.2) */
+    ZEM_E_NO_MEMORY = -7,    /* memory for a temporary copy or a lease could not be had */
+    ZEM_E_THREAD_COUNT = -8, /* zem_set_threads was given a negative count (since 1.2) */
+    ZEM_E_NO_THREADS = -9    /* zem_set_threads asked for threads that this build has not
+                                (the WebAssembly build) (since 1.3) */
 } ZemStatus;
 
 typedef struct ZemImage {
@@ -141,8 +143,8 @@ ZEM_API int32_t zem_rotate(const ZemImage *dst, int32_t cx, int32_t cy, const Ze
 ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 
 /*
- * The name of the SIMD target the kernels run on ("AVX3_DL", "AVX3", "AVX2", "SSE4", "SSSE3", ...
- * or "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
+ * The name of the SIMD target the kernels run on ("AVX3_DL", "AVX3", "AVX2", "SSE4", "SSSE3", ...,
+ * "WASM" for WebAssembly SIMD, or "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
  * supported by the CPU and not disabled. It runs every kernel but those a lower target ran
  * faster where we measured, and only while that target is not disabled too: where "AVX3" is
  * named and AVX2 is enabled, brightness, and smooth rotation of sources of at most 256 KiB
@@ -173,6 +175,8 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
  * spans several processor groups), counts above 256 act as 256. A negative n returns
  * ZEM_E_THREAD_COUNT (ZEM_E_ARGUMENT before 1.2) and changes nothing; otherwise returns
  * ZEM_OK.
+ *   - The WebAssembly build runs single-threaded: n above 1 returns ZEM_E_NO_THREADS and
+ *     changes nothing, 0 resolves to 1, and zem_threads() is always 1 (since 1.3).
  *   - Each call reads the count once, when it starts: a change affects calls that start after
  *     it, never one in progress. Any thread may change it at any time.
  *   - A call splits its rows into bands only when every thread gets enough pixels for that to

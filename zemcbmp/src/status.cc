@@ -22,6 +22,8 @@ const char *zem_status_text(int32_t status) noexcept {
             return "out of memory";
         case ZEM_E_THREAD_COUNT:
             return "the thread count is negative";
+        case ZEM_E_NO_THREADS:
+            return "this build has no threads";
         default:
             return "unknown status";
     }
