@@ -3,10 +3,13 @@
 # directory under the names our programs load, and runs from there:
 #   - the screenshot tool as built: the loader resolves libhwy.so.1 for libZemCBmp.so.1, and Qt
 #     and libzemgfx.so.1 for the program, and the binding finds libZemCBmp.so.1; it must work;
-#   - the demo copied without the effects library (WORK/app): the binding searches every
-#     directory it knows, none is the current one, and the report ends the program with 1;
+#   - the demo copied to WORK/app with PARTIAL, a libZemCBmp.so.1 that lacks ZemRotate, as its
+#     own library: the binding takes that one, from the program's run path, never the current
+#     directory's, and the report of the missing function ends the program with 1 (a copy
+#     installed on the system comes after the run path, so it never changes the outcome);
 #   - the same with an empty entry in LD_LIBRARY_PATH, which the loader itself reads as the
-#     current directory, where only libZemCBmp.so.1 is planted: the binding still skips it.
+#     current directory and searches before the run path, where only libZemCBmp.so.1 is
+#     planted: the binding skips it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/cwd ${WORK}/cwd-binding ${WORK}/shots ${WORK}/app/bin
     ${WORK}/app/${LIBDIR})
@@ -18,6 +21,10 @@ file(COPY_FILE ${PLANTED} ${WORK}/cwd-binding/libZemCBmp.so.1)
 function(run_from_planted name cwd expected_result expected_output)
     execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${cwd} TIMEOUT 60
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(result MATCHES "timeout")
+        set(result "${result} (a program that finds every function it binds starts normally "
+            "and waits for input)")
+    endif()
     if(out MATCHES "planted library ran")
         message(FATAL_ERROR "${name}: took a planted library from ${cwd}:\n${out}")
     endif()
@@ -33,9 +40,10 @@ run_from_planted("screenshot tool as built" ${WORK}/cwd 0 "window.png"
 
 file(COPY_FILE ${DEMO} ${WORK}/app/bin/zemcbmp-demo)
 file(COPY_FILE ${GFX} ${WORK}/app/${LIBDIR}/${GFX_SONAME})
-set(not_found
-    "zemcbmp-demo: Cannot load the effects library libZemCBmp.so.1: not in [^\n]*/app/bin/\\.\\./${LIBDIR}")
-run_from_planted("demo without the effects library" ${WORK}/cwd 1 "${not_found}"
+file(COPY_FILE ${PARTIAL} ${WORK}/app/${LIBDIR}/libZemCBmp.so.1)
+set(own_library_taken
+    "zemcbmp-demo: The effects library libZemCBmp.so.1 has no function ZemRotate")
+run_from_planted("demo with a partial library of its own" ${WORK}/cwd 1 "${own_library_taken}"
     ${WORK}/app/bin/zemcbmp-demo)
 run_from_planted("the same, LD_LIBRARY_PATH with an empty entry" ${WORK}/cwd-binding 1
-    "${not_found}" ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=: ${WORK}/app/bin/zemcbmp-demo)
+    "${own_library_taken}" ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=: ${WORK}/app/bin/zemcbmp-demo)

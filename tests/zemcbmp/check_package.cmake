@@ -72,6 +72,7 @@ endif()
 run(${CMAKE_COMMAND} -S ${docdir}/examples -B ${WORK}/examples -DCMAKE_PREFIX_PATH=${PREFIX}
     -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=-Wall -Wextra -Wpedantic -Werror ${FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+expect_package_from_prefix(${WORK}/examples)
 run(${CMAKE_COMMAND} --build ${WORK}/examples)
 foreach(example effects handles)
     run(${EMULATOR} ${WORK}/examples/${example})

@@ -16,6 +16,16 @@ endfunction()
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/cmake -DCMAKE_PREFIX_PATH=${PREFIX}
     -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+# A copy installed on the system must not stand in for the prefix's.
+function(expect_package_from_prefix build)
+    file(STRINGS ${build}/CMakeCache.txt dir REGEX "^ZemCBmp_DIR:")
+    string(REGEX REPLACE "^[^=]*=" "" dir "${dir}")
+    cmake_path(IS_PREFIX PREFIX "${dir}" NORMALIZE inside)
+    if(NOT inside)
+        message(FATAL_ERROR "find_package(ZemCBmp) took ${dir}, not the package under ${PREFIX}")
+    endif()
+endfunction()
+expect_package_from_prefix(${WORK}/cmake)
 run(${CMAKE_COMMAND} --build ${WORK}/cmake)
 run(${EMULATOR} ${WORK}/cmake/consumer)
 
@@ -25,7 +35,8 @@ if(NOT found EQUAL 1)
     message(FATAL_ERROR "expected one zemcbmp.pc under ${PREFIX}, found: ${pc_files}")
 endif()
 get_filename_component(pc_dir ${pc_files} DIRECTORY)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir}
+# PKG_CONFIG_LIBDIR replaces the system's directories, which may hold an installed copy.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${pc_dir}
     pkg-config --cflags --libs zemcbmp zemgfx
     RESULT_VARIABLE result OUTPUT_VARIABLE pc_flags ERROR_VARIABLE pc_error
     OUTPUT_STRIP_TRAILING_WHITESPACE)
