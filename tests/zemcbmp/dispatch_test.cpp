@@ -67,6 +67,27 @@ TEST(DisableList, PassesEachUnknownWordOnAndNoKnownOne) {
 INSTANTIATE_TEST_SUITE_P(Words, DisableList, ::testing::ValuesIn(kListCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The report quotes what the environment held; no byte of it reaches the terminal raw.
+TEST(DisableList, QuotesUnknownWordsWithEveryUnprintableByteEscaped) {
+    const std::string x64(64, 'x');
+    const struct {
+        const char *name;
+        std::string word, quoted;
+    } cases[] = {
+        {"plain", "bogus", R"("bogus")"},
+        {"empty", "", R"("")"},
+        {"escape sequences", "\x1b[2J\x1b]0;t\x07", R"("\x1b[2J\x1b]0;t\x07")"},
+        {"tab, newline, CR, DEL", "a\tb\nc\rd\x7f", R"("a\x09b\x0ac\x0dd\x7f")"},
+        {"NUL inside", std::string("a\0b", 3), R"("a\x00b")"},
+        {"quote and backslash", "say\"\\", R"("say\"\\")"},
+        {"UTF-8 and C1 bytes", "\xc3\xa9\xc2\x9b", R"("\xc3\xa9\xc2\x9b")"},
+        {"64 bytes whole", x64, '"' + x64 + '"'},
+        {"longer, cut at 64", x64.substr(1) + "\x01tail", '"' + x64.substr(1) + R"(\x01"...)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.quoted, zem::quotedWord(c.word.data(), c.word.size())) << c.name;
+}
+
 TEST(Dispatch, DisablingEverySimdTargetRunsTheReference) {
     zem::setDisabledTargets(~zem::kReferenceTarget);
     EXPECT_EQ(0, zem::enabledTargets());

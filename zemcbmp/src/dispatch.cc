@@ -27,6 +27,7 @@ HWY_AFTER_NAMESPACE();
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zem {
 namespace {
@@ -139,13 +140,35 @@ int64_t parseDisabledTargets(const char *list, UnknownWordFn unknown) {
     return targets;
 }
 
+std::string quotedWord(const char *word, size_t length) {
+    constexpr size_t kShown = 64;
+    std::string text = "\"";
+    for (size_t i = 0; i < length && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += char(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            text += char(c);
+        } else {
+            constexpr char kHex[] = "0123456789abcdef";
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 15];
+        }
+    }
+    text += '"';
+    if (length > kShown) text += "...";
+    return text;
+}
+
 namespace {
 
 // One line on stderr for every unknown word, the accepted words after the last.
 bool g_reportedUnknown = false;
 void reportUnknownWord(const char *word, size_t length) {
-    std::fprintf(stderr, "ZemCBmp: ZEMCBMP_DISABLE: \"%.*s\" is not a target; ignored\n",
-                 int(length < 64 ? length : 64), word);
+    std::fprintf(stderr, "ZemCBmp: ZEMCBMP_DISABLE: %s is not a target; ignored\n",
+                 quotedWord(word, length).c_str());
     g_reportedUnknown = true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hwy/targets.h"
@@ -60,6 +61,11 @@ int64_t parseDisabledTargets(const char *list, UnknownWordFn unknown = nullptr);
 
 // The accepted words, as the message about an unknown one lists them.
 extern const char kDisableWords[];
+
+// An unknown word as the message quotes it, safe to print on a terminal: in double quotes,
+// printable ASCII as it is but for `"` and `\`, which get a backslash, every other byte as
+// \xHH; at most its first 64 bytes, with "..." after the quote when it is longer.
+std::string quotedWord(const char *word, size_t length);
 
 // What ZEMCBMP_DISABLE disables, read from the environment once, at the first use; unknown
 // words are reported on stderr then, once, with the accepted ones.
