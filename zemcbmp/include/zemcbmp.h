@@ -122,15 +122,17 @@ ZEM_API int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const Ze
  * weight of the neighbours that count and C their weighted colour, dst = C + (1 − α) · dst,
  * rounded; α = 0 keeps dst. Edges come out antialiased and masked edges carry no key colour.
  *
- * Every CPU gives the same bytes, from one fixed-point form of this formula (rotation.md, in the
- * docs, gives it and derives the bounds below). The angle is reduced exactly (remainder by 360,
- * then quarter turns), so multiples of 90° have cos, sin in {0, ±1} and are drawn as exact pixel
- * permutations, smoothed or not (with an odd source side smoothing would blur them; the
- * permutation wins). Only the rotated source's bounding box is visited. In it, a nearest pixel
- * k pixels right of the box's first column is the formula's except where u or v lies within
- * 2^-20 + k · 2^-33 of an integer (under 5 × 10^-6 in rows of up to 2^15 pixels, under
- * 1.3 × 10^-4 up to 2^20); smooth channels lie within 1.51 of the formula's in rows of up to
- * 2^15 pixels; any cx, cy. The X byte of dst is kept. Any finite angle; sources up to
+ * Every CPU and system gives the same bytes, from one fixed-point form of this formula
+ * (rotation.md, in the docs, gives it and derives the bounds below). The angle is reduced exactly
+ * (remainder by 360, then quarter turns), so multiples of 90° have cos, sin in {0, ±1} and are
+ * drawn as exact pixel permutations, smoothed or not (with an odd source side smoothing would
+ * blur them; the permutation wins). Other angles take cos and sin from the library's own code,
+ * not the system's, within 0.8 units in the last place of the exact values (measured; the
+ * bounds below allow for it). Only the rotated source's bounding box is visited. In it, a
+ * nearest pixel k pixels right of the box's first column is the formula's except where u or v
+ * lies within 2^-20 + k · 2^-33 of an integer (under 5 × 10^-6 in rows of up to 2^15 pixels,
+ * under 1.3 × 10^-4 up to 2^20); smooth channels lie within 1.51 of the formula's in rows of up
+ * to 2^15 pixels; any cx, cy. The X byte of dst is kept. Any finite angle; sources up to
  * 2^28 − 1 pixels a side.
  * Returns ZEM_OK (also, drawing nothing, when dst or src is empty, whatever the other's size),
  * ZEM_E_NULL, ZEM_E_GEOMETRY (also for a larger source, when neither image is empty),

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "angle.h"
 #include "image.h"
 #include "temp_image.h"
 #include "workers.h"
@@ -56,32 +57,6 @@ Run piece(const Run &run, int32_t offset, int32_t count) {
 // Pixels of the bounding box a thread must have before a call splits (docs/threads.md).
 constexpr uint64_t kMinPixelsPerThread = 65000;
 constexpr uint64_t kMinSmoothPixelsPerThread = 32000;
-
-struct Turn {
-    double c, s;   // cos θ and sin θ; exactly 0 and ±1 at quarter turns
-    bool quarter;  // θ is an exact multiple of 90°
-};
-
-// remainder() is exact for every finite input, and so is r − 90·q (the two terms lie within a
-// factor of two of each other whenever q ≠ 0), so only the final sin and cos of an angle in
-// [−45°, 45°] round, and a multiple of 90 yields exact 0 and ±1.
-Turn reduce(double degrees) {
-    const double r = std::remainder(degrees, 360.0);  // [−180, 180]
-    const double q = std::nearbyint(r / 90.0);        // −2 .. 2
-    const double f = r - 90.0 * q;                    // about [−45, 45], exact
-    const double rad = f * (3.14159265358979323846 / 180.0);
-    const double cf = std::cos(rad), sf = std::sin(rad);
-    switch ((int(q) + 4) % 4) {
-        case 0:
-            return {cf, sf, f == 0};
-        case 1:
-            return {-sf, cf, f == 0};
-        case 2:
-            return {-cf, -sf, f == 0};
-        default:
-            return {sf, -cf, f == 0};
-    }
-}
 
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -176,7 +151,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     if (dst->width == 0 || dst->height == 0 || src->width == 0 || src->height == 0) return ZEM_OK;
     if (src->width > kMaxSourceSide || src->height > kMaxSourceSide) return ZEM_E_GEOMETRY;
 
-    const Turn turn = reduce(degrees);
+    const Turn turn = turnOf(degrees);
     // A quarter turn samples pixel centres exactly (or, for an odd side, pixel edges), so it is
     // drawn as the permutation nearest sampling gives, smoothed or not.
     const bool smooth = (flags & ZEM_ROTATE_SMOOTH) != 0 && !turn.quarter;
