@@ -4,7 +4,8 @@
 // Per channel t = s·alpha + d·(255 − alpha) + 127, at most 255·255 + 127 = 65152, so t fits a
 // 16-bit lane, and the result is t / 255.
 //
-// Exact division by 255: t / 255 == (t · 0x8081) >> 23 for every 0 <= t < 65536.
+// Exact division by 255: t / 255 == (t · 0x8081) >> 23 for every 0 <= t < 65536 (WASM has
+// its own form, see DivideBy255).
 //   0x8081 · 255 = 2^23 + 127, so t · 0x8081 / 2^23 = t/255 + t · 127 / (255 · 2^23).
 //   Write t = 255q + r with 0 <= r <= 254: the fraction of t/255 is at most 254/255 < 0.99608,
 //   and the error term is at most 65535 · 127 / (255 · 2^23) < 0.00390, so the sum stays below
@@ -18,9 +19,9 @@
 // byte gets the weights (0, 255), so t = 255·d + 127 and the quotient is d again: X is kept
 // without a select. packuswb undoes the interleave within each 128-bit block.
 //
-// Other targets (and x86 in tests of the generic paths) work in 16-bit lanes without shuffles:
-// viewed as 16-bit lanes a pixel is (G:B) and (X:R); masking with 0x00FF gives B and R, shifting
-// right by 8 gives G and X.
+// Other targets (and x86 and WASM in tests of the generic paths) work in 16-bit lanes without
+// shuffles: viewed as 16-bit lanes a pixel is (G:B) and (X:R); masking with 0x00FF gives B and
+// R, shifting right by 8 gives G and X.
 //
 // The key compare is one 32-bit lane compare of the source's B, G, R bits against the key in
 // memory order; keyed pixels keep the destination.
@@ -48,14 +49,54 @@ using V8 = hn::Vec<D8>;
 using V16 = hn::Vec<D16>;
 
 HWY_INLINE V16 DivideBy255(V16 t) {
+#if HWY_TARGET == HWY_WASM
+    // WebAssembly SIMD has no 16-bit multiply-high (Highway widens, multiplies and narrows):
+    // there t / 255 == (t + 1 + (t >> 8)) >> 8, checked for every t up to 65152 (the largest t),
+    // in four cheap lane operations that never overflow 16 bits (at most 65407).
+    return hn::ShiftRight<8>(hn::Add(hn::Add(t, hn::Set(D16(), 1)), hn::ShiftRight<8>(t)));
+#else
     return hn::ShiftRight<7>(hn::MulHigh(t, hn::Set(D16(), 0x8081)));
+#endif
 }
 
-// The x86 SIMD targets (not EMU128) have a blend of their own; tests can turn it off
+// The x86 SIMD targets (not EMU128) and WASM have a blend of their own; tests can turn it off
 // (zem::genericPathsOnly()) so that the generic blend runs on these CPUs too.
-#define ZEM_OWN_BLEND (HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3)
+#define ZEM_OWN_BLEND_X86 (HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3)
+#define ZEM_OWN_BLEND_WASM (HWY_TARGET == HWY_WASM)
+#define ZEM_OWN_BLEND (ZEM_OWN_BLEND_X86 || ZEM_OWN_BLEND_WASM)
 
-#if ZEM_OWN_BLEND
+#if ZEM_OWN_BLEND_WASM
+// WebAssembly's widening multiply of unsigned bytes forms s·alpha and d·(255 − alpha) in
+// 16-bit lanes straight from the pixels, without interleaving or masking: per byte the weights
+// are (alpha, 255 − alpha) for B, G, R and (0, 255) for X, so that X gives
+// (255·d + 127) / 255 = d and is kept without a select. The quotients (at most 255) narrow
+// back to bytes.
+struct OwnWeights {
+    V8 source, destination;
+};
+HWY_INLINE OwnWeights OwnBlendWeights(uint8_t alpha) {
+    const D32 d32;
+    return {hn::BitCast(D8(), hn::Set(d32, alpha * 0x010101u)),
+            hn::BitCast(D8(), hn::Set(d32, 0xFF000000u | (255u - alpha) * 0x010101u))};
+}
+
+// With x = s·alpha + d·(255 − alpha) <= 65025 and u = x + 128, the rounded quotient
+// (x + 127) / 255 is (u + (u >> 8)) >> 8, checked for every x; u + (u >> 8) <= 65407.
+HWY_INLINE V16 RoundedDivideBy255(V16 x) {
+    const V16 u = hn::Add(x, hn::Set(D16(), 128));
+    return hn::ShiftRight<8>(hn::Add(u, hn::ShiftRight<8>(u)));
+}
+
+HWY_INLINE V8 OwnBlend(OwnWeights w, V8 s, V8 d) {
+    const V16 lo{wasm_i16x8_add(wasm_u16x8_extmul_low_u8x16(s.raw, w.source.raw),
+                                wasm_u16x8_extmul_low_u8x16(d.raw, w.destination.raw))};
+    const V16 hi{wasm_i16x8_add(wasm_u16x8_extmul_high_u8x16(s.raw, w.source.raw),
+                                wasm_u16x8_extmul_high_u8x16(d.raw, w.destination.raw))};
+    return V8{wasm_u8x16_narrow_i16x8(RoundedDivideBy255(lo).raw, RoundedDivideBy255(hi).raw)};
+}
+#endif
+
+#if ZEM_OWN_BLEND_X86
 // pmaddubsw and packuswb at the width of the target; Highway 1.0.3 has no portable form.
 HWY_INLINE hn::Vec128<uint16_t> PairSums(hn::Vec128<uint8_t> w, hn::Vec128<uint8_t> p) {
     return hn::Vec128<uint16_t>{_mm_maddubs_epi16(w.raw, p.raw)};

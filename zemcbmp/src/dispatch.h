@@ -87,7 +87,7 @@ std::vector<int64_t> unrunnableTargets();
 // x86 blend (raw intrinsics on SSSE3 and up) and the smooth-rotation reads of AVX2 and of the
 // AVX-512 targets.
 inline constexpr int64_t kTargetsWithOwnPaths =
-    HWY_AVX3_DL | HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3;
+    HWY_AVX3_DL | HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3 | HWY_WASM;
 
 // For tests only: with true, kernels that have a branch of their own for a target take the
 // generic Highway code instead, so that it runs on every machine that has the target.
