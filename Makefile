@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # re-runs CMake itself whenever a CMakeLists.txt changed.
 DEV_TREE := build/dev/build.ninja
 
-.PHONY: help deps build run test test-arm64 test-windows windows bench screenshot deb clean
+.PHONY: help deps build run test test-arm64 test-windows windows bench bench-web screenshot deb clean
 .DEFAULT_GOAL := help
 
 help: ## list the targets
@@ -51,6 +51,9 @@ windows: ## build the Windows downloads (the SDK zip, the demo zip) in build/win
 bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 	@scripts/install-deps --bench
 	scripts/run-bench
+
+bench-web: ## time the library in headless Chromium against the canvas 2D context, in docs/benchmarks.md
+	scripts/bench-web -j $(JOBS)
 
 screenshot: build ## regenerate the screenshots in docs/ from the real window
 	@scripts/screenshot
