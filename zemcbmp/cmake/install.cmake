@@ -41,7 +41,7 @@ endforeach()
 
 # The licence and the README; beside them, as in the source tree (so the README's links hold),
 # the developer documents: the guide, the overview, the derivation the header refers to, the
-# threads and the benchmark with its charts; and the guide's examples.
+# threads, the Python module and the benchmark with its charts; and the guide's examples.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ZemCBmp_Development)
 install(FILES
@@ -49,6 +49,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/docs/overview.md
     ${PROJECT_SOURCE_DIR}/docs/rotation.md
     ${PROJECT_SOURCE_DIR}/docs/threads.md
+    ${PROJECT_SOURCE_DIR}/docs/python.md
     ${PROJECT_SOURCE_DIR}/docs/benchmarks.md
     ${PROJECT_SOURCE_DIR}/docs/benchmarks.png
     ${PROJECT_SOURCE_DIR}/docs/benchmarks-scaling.png
