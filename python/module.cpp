@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "docstrings.h"
@@ -19,14 +20,24 @@ namespace py = pybind11;
 
 namespace {
 
-// The library's status as the exception a Python user expects, with its text.
+// The library's status as the exception a Python user expects, with its text: a value the
+// library refuses is a ValueError; what this build or system cannot do, a RuntimeError.
 [[noreturn]] void raiseStatus(int32_t status, const char *function) {
     std::string message = std::string(function) + ": " + zem_status_text(status);
-    if (status == ZEM_E_NO_MEMORY) {
-        PyErr_SetString(PyExc_MemoryError, message.c_str());
-        throw py::error_already_set();
+    switch (status) {
+        case ZEM_E_NO_MEMORY:
+            PyErr_SetString(PyExc_MemoryError, message.c_str());
+            throw py::error_already_set();
+        case ZEM_E_NULL:
+        case ZEM_E_GEOMETRY:
+        case ZEM_E_MISMATCH:
+        case ZEM_E_ANGLE:
+        case ZEM_E_ARGUMENT:
+        case ZEM_E_THREAD_COUNT:
+            throw py::value_error(message);
+        default:
+            throw std::runtime_error(message);
     }
-    throw py::value_error(message);
 }
 
 // A Python buffer held for one call and seen as a ZemImage. Releasing it needs the GIL, so it
