@@ -4,12 +4,13 @@
 // table and the leases, so a destroyed bitmap lives on until its last lease is released; it
 // is always freed outside the lock.
 //
-// - fork(): the handlers below take the lock for writing across fork(), so that no other
-//   thread is inside the table when the child's copy is made, and the child, whose only
+// - fork(): the table exists from load time and its fork handlers are registered then, so a
+//   fork() at any moment runs them. They take the lock for writing across fork(), so that no
+//   other thread is inside the table when the child's copy is made, and the child, whose only
 //   thread holds it, makes itself a fresh lock.
-// - Unloading (dlclose) and exit: the table and every object still in it are freed when the
-//   library is finalised, which comes after the static destructors of every program and
-//   library that uses it.
+// - Unloading (dlclose) and exit: every object still in the table is freed when the library
+//   is finalised, which comes after the static destructors of every program and library that
+//   uses it.
 #include <pthread.h>
 
 #include <algorithm>
@@ -57,48 +58,48 @@ struct Table {
 
 namespace {
 
-// The table, made at the first use (so that a failed allocation is a status, not a failed
-// load) and freed by freeTable.
-std::atomic<Table *> g_table{nullptr};
+// The table is constant-initialised (no code runs to make it and no guard protects it), so
+// that no thread can be making it when another forks; its slots are allocated at the first
+// handle made. Its destructor is not registered to run at exit: freeTable empties it later.
+union Storage {
+    Table table;
+    constexpr Storage() : table() {}
+    ~Storage() {}
+};
+constinit Storage g_storage;
+Table &g_table = g_storage.table;
 
-// The table whose lock this thread took for fork(), or none: a table made by another thread
-// between the handlers must not be unlocked here.
-thread_local Table *t_lockedForFork = nullptr;
+// True once the fork handlers are registered, when the library is loaded: before any call.
+bool g_forkSafe = false;
 
-void prepareFork() {
-    t_lockedForFork = g_table.load(std::memory_order_acquire);
-    if (t_lockedForFork != nullptr) t_lockedForFork->mutex.lock();
-}
-void parentFork() {
-    if (t_lockedForFork != nullptr) t_lockedForFork->mutex.unlock();
-    t_lockedForFork = nullptr;
-}
+void prepareFork() { g_table.mutex.lock(); }
+void parentFork() { g_table.mutex.unlock(); }
 void childFork() {
-    t_lockedForFork = nullptr;
-    // The lock may be held by this thread (prepareFork) or, for a table made during the fork,
-    // be as another thread of the parent left it; either way no thread here will release it.
-    // A new lock in its place; the old one is never destroyed, as no thread waits on it.
-    if (Table *t = g_table.load(std::memory_order_acquire)) new (&t->mutex) std::shared_mutex;
+    // This thread holds the lock (prepareFork) and no other thread exists to release it: a
+    // new lock in its place. The old one is never destroyed, as no thread waits on it.
+    new (&g_table.mutex) std::shared_mutex;
 }
 
-// Throws std::bad_alloc when the table or its fork handlers cannot be had; the next call
-// tries again.
-Table *makeTable() {
-    auto made = std::make_unique<Table>();
-    if (pthread_atfork(&prepareFork, &parentFork, &childFork) != 0) throw std::bad_alloc();
-    g_table.store(made.get(), std::memory_order_release);
-    return made.release();
+__attribute__((constructor)) void registerForkHandlers() {
+    g_forkSafe = pthread_atfork(&prepareFork, &parentFork, &childFork) == 0;
 }
 
+// The table, or std::bad_alloc when its fork handlers could not be registered at load (out of
+// memory): without them a child could inherit a held lock.
 Table &table() {
-    static Table *const instance = makeTable();
-    return *instance;
+    if (!g_forkSafe) throw std::bad_alloc();
+    return g_table;
 }
 
 // Runs when the library is unloaded or the process ends, after every static destructor
-// (those of the programs and libraries that use handles included).
+// (those of the programs and libraries that use handles included): frees every object still
+// in the table. The table itself stays usable, empty.
 __attribute__((destructor)) void freeTable() {
-    delete g_table.exchange(nullptr, std::memory_order_acq_rel);
+    SlotTable<std::shared_ptr<Bitmap>> bitmaps{Kind::Bitmap};
+    SlotTable<Dc> dcs{Kind::Dc};
+    std::unique_lock lock(g_table.mutex);
+    std::swap(bitmaps, g_table.bitmaps);
+    std::swap(dcs, g_table.dcs);
 }
 
 // Runs body, turning an exception into a status. Only resource exhaustion can throw here: an

@@ -73,9 +73,9 @@ inline void relax() {
 #endif
 }
 
-// Set while the pool object exists, so that a fork before any large call costs nothing and
-// the fork handlers never make it.
-std::atomic<bool> g_poolMade{false};
+// False once the pool has been destroyed (the library unloaded or the process ending), so that
+// the fork handlers and zem_set_threads leave it alone then.
+std::atomic<bool> g_poolAlive{true};
 
 struct Job {
     Job(TaskFn t, void *c, int32_t n, int32_t threads)
@@ -127,19 +127,26 @@ struct State {
     int32_t sleeping = 0;            // workers waiting on `wake`, under the mutex
 };
 
+void prepareFork();
+void parentFork();
+void childFork();
+
+// Registered when the library is loaded, before any call can make the pool's state, so that
+// every fork() that can find a state runs them. Without them a child could inherit a held
+// lock: no workers then.
+const bool g_forkSafe = os::atFork(&prepareFork, &parentFork, &childFork);
+
+// Made when the library is loaded (constant initialisation: no code runs, no guard), so that
+// no thread can be constructing it when another forks.
 class Pool {
 public:
-    Pool() {
-        // Without the fork handlers a child could inherit a held lock: no workers then.
-        m_forkSafe = os::atFork(&prepareFork, &parentFork, &childFork);
-        g_poolMade.store(true, std::memory_order_release);
-    }
+    constexpr Pool() = default;
     Pool(const Pool &) = delete;
     Pool &operator=(const Pool &) = delete;
     ~Pool() {
-        g_poolMade.store(false, std::memory_order_release);
+        g_poolAlive.store(false, std::memory_order_release);
         if (os::exiting()) return;  // the workers are gone, their state is left as it is
-        if (State *s = m_state.load(std::memory_order_acquire)) {
+        if (State *s = m_state.exchange(nullptr, std::memory_order_acq_rel)) {
             trim(*s, 0);
             delete s;
         }
@@ -182,7 +189,7 @@ private:
     // The pool's state, made at the first call that splits; nullptr when it cannot be.
     State *state() {
         State *s = m_state.load(std::memory_order_acquire);
-        if (s != nullptr || !m_forkSafe) return s;
+        if (s != nullptr || !g_forkSafe) return s;
         auto *made = new (std::nothrow) State;
         if (made == nullptr) return nullptr;
         if (m_state.compare_exchange_strong(s, made, std::memory_order_acq_rel)) return made;
@@ -294,35 +301,31 @@ private:
     // The threads the count set now asks for.
     static int32_t threadCount() { return resolve(g_requested.load(std::memory_order_acquire)); }
 
-    static void prepareFork();
-    static void parentFork();
-    static void childFork();
+    friend void prepareFork();
+    friend void childFork();
 
-    bool m_forkSafe = false;
     std::atomic<State *> m_state{nullptr};  // replaced only in a fork() child
 };
 
-Pool &pool() {
-    static Pool instance;
-    return instance;
-}
+constinit Pool g_pool;
+Pool &pool() { return g_pool; }
 
 // The state whose lock this thread took for fork(), or none; thread-local because a state
 // made by another thread between the handlers must not be unlocked here.
 thread_local State *t_lockedForFork = nullptr;
 
-void Pool::prepareFork() {
-    if (!g_poolMade.load(std::memory_order_acquire)) return;
+void prepareFork() {
+    if (!g_poolAlive.load(std::memory_order_acquire)) return;
     t_lockedForFork = pool().m_state.load(std::memory_order_acquire);
     if (t_lockedForFork != nullptr) t_lockedForFork->mutex.lock();
 }
-void Pool::parentFork() {
+void parentFork() {
     if (t_lockedForFork != nullptr) t_lockedForFork->mutex.unlock();
     t_lockedForFork = nullptr;
 }
-void Pool::childFork() {
+void childFork() {
     t_lockedForFork = nullptr;
-    if (!g_poolMade.load(std::memory_order_acquire)) return;
+    if (!g_poolAlive.load(std::memory_order_acquire)) return;
     // The parent's workers do not exist here; their std::thread objects must not be joined
     // or destroyed, and the lock and wake-up stay as the fork left them. Leak the whole
     // state, whoever made it, and let the next large call make a fresh one.
@@ -331,7 +334,7 @@ void Pool::childFork() {
 
 void setThreads(int32_t n) {
     g_requested.store(n, std::memory_order_release);
-    if (g_poolMade.load(std::memory_order_acquire)) pool().trimToCount();
+    if (g_poolAlive.load(std::memory_order_acquire)) pool().trimToCount();
 }
 
 }  // namespace
