@@ -93,8 +93,8 @@ TEST(ForkRace, ChildOfAForkDuringTheFirstCallsCanCall) {
         if (code == 0) continue;
         (code == 20 ? hung : failed)++;
         if (first.empty())
-            first = "round " + std::to_string(r) + " (delay " + std::to_string(d) +
-                    "): code " + std::to_string(code);
+            first = "round " + std::to_string(r) + " (delay " + std::to_string(d) + "): code " +
+                    std::to_string(code);
     }
     EXPECT_EQ(0, hung) << "children that hung, of " << r << "; first: " << first;
     EXPECT_EQ(0, failed) << "rounds that failed otherwise; first: " << first;

@@ -99,15 +99,37 @@ constexpr HandOver kHandOvers[] = {
     {HWY_AVX3, Work::RotateSmoothInCache, HWY_AVX2},
 };
 
-// The SIMD targets compiled in and supported by this CPU, found once.
+// A value found at its first use without a function-local static's guard: a fork() child of
+// a parent in the middle of making one would wait for the guard for ever. Threads that find
+// it at once each find it, and the same value.
+struct FoundOnce {
+    std::atomic<int64_t> value{0};
+    std::atomic<bool> found{false};
+
+    template <class Find>
+    int64_t get(Find find) {
+        if (found.load(std::memory_order_acquire)) return value.load(std::memory_order_relaxed);
+        const int64_t v = find();
+        value.store(v, std::memory_order_relaxed);
+        found.store(true, std::memory_order_release);
+        return v;
+    }
+};
+
+// The SIMD targets compiled in and supported by this CPU.
+constinit FoundOnce g_available;
 int64_t availableTargets() {
-    static const int64_t targets = hwy::SupportedTargets() & HWY_TARGETS & ~kReferenceTarget;
-    return targets;
+    return g_available.get(
+        [] { return hwy::SupportedTargets() & HWY_TARGETS & ~kReferenceTarget; });
 }
 
-std::atomic<int64_t> &disabledTargets() {
-    static std::atomic<int64_t> disabled{environmentDisabledTargets()};
-    return disabled;
+// The disabled set: the environment's until setDisabledTargets replaces it.
+constinit std::atomic<int64_t> g_disabled{0};
+constinit std::atomic<bool> g_disabledSet{false};
+int64_t disabledTargets() {
+    if (g_disabledSet.load(std::memory_order_acquire))
+        return g_disabled.load(std::memory_order_relaxed);
+    return environmentDisabledTargets();
 }
 
 std::atomic<bool> g_genericPathsOnly{false};
@@ -174,20 +196,32 @@ void reportUnknownWord(const char *word, size_t length) {
 
 }  // namespace
 
+namespace {
+
+constinit FoundOnce g_fromEnvironment;
+constinit std::atomic<bool> g_reporting{false};
+
+}  // namespace
+
 int64_t environmentDisabledTargets() {
-    static const int64_t targets = [] {
-        const int64_t parsed =
-            parseDisabledTargets(std::getenv("ZEMCBMP_DISABLE"), &reportUnknownWord);
-        if (g_reportedUnknown)
+    return g_fromEnvironment.get([] {
+        // Only the first thread to read it reports unknown words, so that they are reported
+        // once.
+        const bool report = !g_reporting.exchange(true, std::memory_order_acq_rel);
+        const int64_t parsed = parseDisabledTargets(std::getenv("ZEMCBMP_DISABLE"),
+                                                    report ? &reportUnknownWord : nullptr);
+        if (report && g_reportedUnknown)
             std::fprintf(stderr, "ZemCBmp: ZEMCBMP_DISABLE takes %s\n", kDisableWords);
         return parsed;
-    }();
-    return targets;
+    });
 }
 
-void setDisabledTargets(int64_t targets) { disabledTargets().store(targets); }
+void setDisabledTargets(int64_t targets) {
+    g_disabled.store(targets, std::memory_order_relaxed);
+    g_disabledSet.store(true, std::memory_order_release);
+}
 
-int64_t enabledTargets() { return availableTargets() & ~disabledTargets().load(); }
+int64_t enabledTargets() { return availableTargets() & ~disabledTargets(); }
 
 int64_t targetFor(Work work, int64_t enabled) {
     const int64_t best = enabled & -enabled;  // Highway's better targets have lower bits
