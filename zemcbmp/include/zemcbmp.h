@@ -214,7 +214,11 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
 /*
  * Handle entry points. On Linux, device contexts and bitmaps are handles of the zemgfx table
  * (zemgfx.h), resolved for the duration of the call: the library holds a lease on each bitmap
- * it reads or writes and releases it before returning. 0, stale (destroyed), made-up and
+ * it reads or writes and releases it before returning. The table is that of the
+ * libzemgfx.so.1 the process has loaded (the program links it to make handles); this library
+ * never loads it, so that programs of the buffer interface alone do without it, and keeps it
+ * loaded from its first handle call on until it is unloaded itself. While none is loaded,
+ * every handle is refused. 0, stale (destroyed), made-up and
  * wrong-kind handles return ZEM_E_HANDLE before anything is written, and a lease the table
  * cannot make for want of memory ZEM_E_NO_MEMORY. The pixels always come from the bitmap
  * arguments; a source DC (and both DCs of ZemBrightness) must be a live DC,

@@ -1,33 +1,39 @@
 // SPDX-License-Identifier: MIT
 // Graphics handles of the zemgfx table (gfx/): a bitmap is resolved into its pixels for one
 // call with a lease, released when the Surface goes; its rows are top-down and always the
-// bitmap's own memory.
+// bitmap's own memory. The table is the loaded libzemgfx's (gfx_loaded.h); while none is
+// loaded, no handle exists and each is refused.
 #pragma once
 
+#include "gfx_loaded.h"
 #include "surface.h"
 #include "zemcbmp.h"
-#include "zemgfx.h"
 
 namespace zem::handles {
 
 inline bool isDc(uint32_t dc) {
+    gfx::Functions gfx;
     gfx_handle selected = 0;
-    return gfx_dc_selected(dc, &selected) == GFX_OK;
+    return gfx::loaded(&gfx) && gfx.dcSelected(dc, &selected) == GFX_OK;
 }
 
 class Surface {
 public:
-    Surface() = default;
+    Surface() { m_loaded = gfx::loaded(&m_gfx); }
     Surface(const Surface &) = delete;
     Surface &operator=(const Surface &) = delete;
-    ~Surface() { gfx_release(m_lease); }
+    ~Surface() {
+        if (m_lease != nullptr) m_gfx.release(m_lease);
+    }
 
     int32_t bitmap(uint32_t bitmap, Use) {
-        return resolved(gfx_bitmap_acquire(bitmap, &m_view, &m_lease));
+        if (!m_loaded) return ZEM_E_HANDLE;
+        return resolved(m_gfx.bitmapAcquire(bitmap, &m_view, &m_lease));
     }
     // The bitmap selected into a DC; ZEM_E_HANDLE also when none is selected.
     int32_t selectedInto(uint32_t dc, Use) {
-        return resolved(gfx_dc_acquire(dc, &m_view, &m_lease));
+        if (!m_loaded) return ZEM_E_HANDLE;
+        return resolved(m_gfx.dcAcquire(dc, &m_view, &m_lease));
     }
 
     const ZemImage &image() const { return m_image; }
@@ -42,6 +48,8 @@ private:
         return ZEM_OK;
     }
 
+    gfx::Functions m_gfx{};
+    bool m_loaded = false;
     gfx_bitmap_view m_view{};
     gfx_lease *m_lease = nullptr;
     ZemImage m_image{};
