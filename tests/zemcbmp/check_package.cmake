@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installs the library's components from BUILD into a fresh prefix and checks what a developer
-# gets: the documents the README links to, a man page for every function of the header (MAN is
+# gets: the documents the README links to, a man page for every function of the headers (MAN is
 # man-db's man) that lists every status, the consumer built and run against the prefix, and the
 # examples built from their installed copy and run.
 set(PREFIX ${WORK}/prefix)
@@ -29,10 +29,11 @@ foreach(doc LICENSE docs/rotation.md docs/getting-started.md ${links})
     endif()
 endforeach()
 
-# `man NAME` for each function, as a user would call it: no warnings, and the page's NAME
-# section names the function.
+# `man NAME` for each function of both headers, as a user would call it: no warnings, and the
+# page's NAME section names the function.
 file(STRINGS ${PREFIX}/include/zemcbmp.h declarations REGEX "^ZEM_API ")
-foreach(declaration IN LISTS declarations)
+file(STRINGS ${PREFIX}/include/zemgfx.h gfx_declarations REGEX "^ZEMGFX_API ")
+foreach(declaration IN LISTS declarations gfx_declarations)
     string(REGEX MATCH "([A-Za-z_0-9]+)\\(" _ "${declaration}")
     set(function ${CMAKE_MATCH_1})
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80

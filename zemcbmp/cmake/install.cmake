@@ -57,17 +57,26 @@ install(FILES
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
     COMPONENT ZemCBmp_Development)
 
-# The C interface's man page, zemcbmp(3), and for each function of the header a page that
-# points to it, so that `man zem_rotate` finds it too.
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/zemcbmp.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
-    COMPONENT ZemCBmp_Development)
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/include/zemcbmp.h declarations REGEX "^ZEM_API ")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/include/zemcbmp.h)
-foreach(declaration IN LISTS declarations)
-    string(REGEX MATCH "([A-Za-z_0-9]+)\\(" _ "${declaration}")
-    set(link ${CMAKE_CURRENT_BINARY_DIR}/man3/${CMAKE_MATCH_1}.3)
-    file(WRITE ${link} ".so man3/zemcbmp.3\n")
-    install(FILES ${link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+# The C interface's man pages, zemcbmp(3) and zemgfx(3) for the handle table, and for each
+# function of their headers a page that points to its own, so that `man zem_rotate` and
+# `man gfx_bitmap_create` find them too.
+foreach(page zemcbmp zemgfx)
+    if(page STREQUAL zemcbmp)
+        set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+        set(declarations_regex "^ZEM_API ")
+    else()
+        set(dir ${PROJECT_SOURCE_DIR}/gfx)
+        set(declarations_regex "^ZEMGFX_API ")
+    endif()
+    install(FILES ${dir}/${page}.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
         COMPONENT ZemCBmp_Development)
+    file(STRINGS ${dir}/include/${page}.h declarations REGEX "${declarations_regex}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/include/${page}.h)
+    foreach(declaration IN LISTS declarations)
+        string(REGEX MATCH "([A-Za-z_0-9]+)\\(" _ "${declaration}")
+        set(link ${CMAKE_CURRENT_BINARY_DIR}/man3/${CMAKE_MATCH_1}.3)
+        file(WRITE ${link} ".so man3/${page}.3\n")
+        install(FILES ${link} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+            COMPONENT ZemCBmp_Development)
+    endforeach()
 endforeach()
