@@ -46,6 +46,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ZemCBmp_Development)
 install(FILES
     ${PROJECT_SOURCE_DIR}/docs/getting-started.md
+    ${PROJECT_SOURCE_DIR}/docs/maintaining.md
     ${PROJECT_SOURCE_DIR}/docs/overview.md
     ${PROJECT_SOURCE_DIR}/docs/rotation.md
     ${PROJECT_SOURCE_DIR}/docs/threads.md
