@@ -61,12 +61,21 @@ namespace {
 // The table is constant-initialised (no code runs to make it and no guard protects it), so
 // that no thread can be making it when another forks; its slots are allocated at the first
 // handle made. Its destructor is not registered to run at exit: freeTable empties it later.
+// Emscripten's libc++ has no constant shared_mutex; the web build has neither threads nor
+// fork(), so there the table is made by an ordinary static constructor.
+#if defined(__EMSCRIPTEN__)
+#define ZEMGFX_CONSTANT
+#define ZEMGFX_CONSTINIT
+#else
+#define ZEMGFX_CONSTANT constexpr
+#define ZEMGFX_CONSTINIT constinit
+#endif
 union Storage {
     Table table;
-    constexpr Storage() : table() {}
+    ZEMGFX_CONSTANT Storage() : table() {}
     ~Storage() {}
 };
-constinit Storage g_storage;
+ZEMGFX_CONSTINIT Storage g_storage;
 Table &g_table = g_storage.table;
 
 // True once the fork handlers are registered, when the library is loaded: before any call.
