@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # re-runs CMake itself whenever a CMakeLists.txt changed.
 DEV_TREE := build/dev/build.ninja
 
-.PHONY: help deps build run test test-arm64 test-windows windows bench bench-web bench-python screenshot deb clean
+.PHONY: help deps build run test test-arm64 test-windows windows bench bench-web bench-python screenshot deb deb-chroot clean
 .DEFAULT_GOAL := help
 
 help: ## list the targets
@@ -68,6 +68,10 @@ screenshot: build ## regenerate the screenshots in docs/ from the real window
 deb: ## build the Debian packages in build/deb from a copy of the tree, lint and try them
 	@scripts/install-deps --deb
 	scripts/make-deb $(JOBS)
+
+deb-chroot: ## install the built packages with apt in a fresh debootstrap root, use them there (root)
+	@scripts/install-deps --deb
+	scripts/check-debs-chroot
 
 clean: ## remove every build tree
 	rm -rf build
