@@ -22,7 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
+#include <shared_mutex>  // std::shared_lock
 
 #include "slot_table.h"
 #include "zemgfx.h"
@@ -50,32 +50,44 @@ struct Dc {
 
 static_assert(SlotTable<Dc>::kSlotCount == GFX_MAX_OBJECTS);
 
+// A reader-writer lock that takes no code to make, so that the table can be constant-
+// initialised; it works with std::unique_lock and std::shared_lock.
+class RwLock {
+public:
+    void lock() { pthread_rwlock_wrlock(&m_lock); }
+    void unlock() { pthread_rwlock_unlock(&m_lock); }
+    void lock_shared() { pthread_rwlock_rdlock(&m_lock); }
+    void unlock_shared() { pthread_rwlock_unlock(&m_lock); }
+
+    // A fresh, unlocked lock in place of this one, which is never destroyed: for a fork()
+    // child, which holds the lock and has no other thread to release it.
+    void reset() {
+        const pthread_rwlock_t fresh = PTHREAD_RWLOCK_INITIALIZER;
+        std::memcpy(&m_lock, &fresh, sizeof fresh);
+    }
+
+private:
+    pthread_rwlock_t m_lock = PTHREAD_RWLOCK_INITIALIZER;
+};
+
 struct Table {
-    std::shared_mutex mutex;
+    RwLock mutex;
     SlotTable<std::shared_ptr<Bitmap>> bitmaps{Kind::Bitmap};
     SlotTable<Dc> dcs{Kind::Dc};
 };
 
 namespace {
 
-// The table is constant-initialised (no code runs to make it and no guard protects it), so
-// that no thread can be making it when another forks; its slots are allocated at the first
-// handle made. Its destructor is not registered to run at exit: freeTable empties it later.
-// Emscripten's libc++ has no constant shared_mutex; the web build has neither threads nor
-// fork(), so there the table is made by an ordinary static constructor.
-#if defined(__EMSCRIPTEN__)
-#define ZEMGFX_CONSTANT
-#define ZEMGFX_CONSTINIT
-#else
-#define ZEMGFX_CONSTANT constexpr
-#define ZEMGFX_CONSTINIT constinit
-#endif
+// The table is made when the library is loaded, by a static initialiser: no call can be
+// making it when another thread forks, and no guard is left for a child to find taken. Making
+// it allocates nothing; its slots are allocated at the first handle made. Its destructor is
+// not registered to run at exit: freeTable empties it later.
 union Storage {
     Table table;
-    ZEMGFX_CONSTANT Storage() : table() {}
+    Storage() : table() {}
     ~Storage() {}
 };
-ZEMGFX_CONSTINIT Storage g_storage;
+Storage g_storage;
 Table &g_table = g_storage.table;
 
 // True once the fork handlers are registered, when the library is loaded: before any call.
@@ -83,11 +95,7 @@ bool g_forkSafe = false;
 
 void prepareFork() { g_table.mutex.lock(); }
 void parentFork() { g_table.mutex.unlock(); }
-void childFork() {
-    // This thread holds the lock (prepareFork) and no other thread exists to release it: a
-    // new lock in its place. The old one is never destroyed, as no thread waits on it.
-    new (&g_table.mutex) std::shared_mutex;
-}
+void childFork() { g_table.mutex.reset(); }  // held by this thread since prepareFork
 
 __attribute__((constructor)) void registerForkHandlers() {
     g_forkSafe = pthread_atfork(&prepareFork, &parentFork, &childFork) == 0;
@@ -112,7 +120,7 @@ __attribute__((destructor)) void freeTable() {
 }
 
 // Runs body, turning an exception into a status. Only resource exhaustion can throw here: an
-// allocation (std::bad_alloc) or a lock the system cannot provide (std::system_error).
+// allocation (std::bad_alloc).
 template <class Body>
 int32_t guarded(Body body) noexcept {
     try {

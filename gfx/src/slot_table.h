@@ -33,7 +33,7 @@ public:
     static constexpr uint32_t kSlotCount = 1u << SlotBits;
     static constexpr uint32_t kGenerationMask = (1u << GenerationBits) - 1;
 
-    constexpr explicit SlotTable(Kind kind) : m_kind(kind) {}
+    explicit SlotTable(Kind kind) : m_kind(kind) {}
 
     // Stores value and returns its handle, or 0 when all kSlotCount slots are taken. Throws
     // only std::bad_alloc, and then leaves the table as it was.
