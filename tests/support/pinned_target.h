@@ -25,7 +25,7 @@ inline std::vector<TargetCase> targetCases() {
     std::vector<TargetCase> cases;
     for (const int64_t target : zem::runnableTargets()) {
         cases.push_back({target, false});
-        if (target & zem::kTargetsWithOwnPaths) cases.push_back({target, true});
+        if (zem::tuning(target).ownPaths) cases.push_back({target, true});
     }
     return cases;
 }

@@ -11,6 +11,7 @@
 
 #include "each_target.h"
 #include "hwy/highway.h"
+#include "rotate.h"
 #include "zemcbmp.h"
 
 namespace {
@@ -107,25 +108,84 @@ TEST(Dispatch, DisablingTheBestTargetFallsToTheNextOne) {
 
 TEST(Dispatch, PinningEndsWithTheEnvironmentsChoice) {
     const std::string before = zem_kernel_name();
+    const zem::BlendRowFn own = zem::dispatched_blend_row().row;
     {
         const zemtest::PinnedTarget pinned({zem::kReferenceTarget, true});
         EXPECT_STREQ("SCALAR", zem_kernel_name());
-        EXPECT_TRUE(zem::genericPathsOnly());
     }
     EXPECT_EQ(before, zem_kernel_name());
-    EXPECT_FALSE(zem::genericPathsOnly());
+    EXPECT_EQ(own, zem::dispatched_blend_row().row);
 }
 
-// Against Highway's own list of the targets this CPU runs, best first, which it finds from
-// the CPU's features independently of the dispatcher.
-TEST(Dispatch, RunnableTargetsAreThoseHighwayFindsHere) {
-    std::vector<int64_t> expected;
-    for (const int64_t t : hwy::SupportedAndGeneratedTargets())
-        if (t != zem::kReferenceTarget) expected.push_back(t);
-    expected.push_back(zem::kReferenceTarget);
-    EXPECT_EQ(expected, zem::runnableTargets());
-    for (const int64_t t : zem::unrunnableTargets())
-        EXPECT_EQ(0, hwy::SupportedTargets() & t) << zem::targetName(t) << " runs here";
+// Each runnable target, pinned, is the one whose code runs; they come best first, one bit
+// each, and end with the reference. A target this CPU lacks, left as the only one enabled,
+// runs the reference rather than its own code (which would fault here).
+TEST(Dispatch, RunnableTargetsRunAndTheOthersNever) {
+    const std::vector<int64_t> targets = zem::runnableTargets();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(zem::kReferenceTarget, targets.back());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(0, targets[i] & (targets[i] - 1)) << "not one target: " << targets[i];
+        if (i > 0) {
+            EXPECT_LT(targets[i - 1], targets[i]) << "not best first";
+        }
+        const zemtest::PinnedTarget pinned({targets[i]});
+        EXPECT_EQ(targets[i], zem::dispatched_blend_row().target);
+        EXPECT_STREQ(zem::targetName(targets[i]), zem_kernel_name());
+    }
+    for (const int64_t t : zem::unrunnableTargets()) {
+        EXPECT_EQ(0, t & zem::enabledTargets()) << zem::targetName(t);
+        const zemtest::PinnedTarget pinned({t});
+        EXPECT_EQ(zem::kReferenceTarget, zem::dispatched_blend_row().target) << zem::targetName(t);
+        EXPECT_STREQ("SCALAR", zem_kernel_name());
+    }
+}
+
+// The tuning table as data: one row a target, hand-overs only to lower targets, and settings
+// that hold the measured sizes on the side they were measured.
+TEST(Tuning, TableIsConsistent) {
+    const auto rows = zem::tunings();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(zem::kReferenceTarget, rows.back().target);
+    EXPECT_FALSE(rows.back().ownPaths);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const zem::Tuning &t = rows[i];
+        SCOPED_TRACE(zem::targetName(t.target));
+        EXPECT_EQ(0, t.target & (t.target - 1));
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(rows[j].target, t.target) << "two rows";
+        EXPECT_EQ(&t, &zem::tuning(t.target));
+        for (const int64_t instead : t.handOver) {
+            if (instead == 0) continue;
+            EXPECT_EQ(0, instead & (instead - 1));
+            EXPECT_GT(instead, t.target) << "hands work to a better target";
+            EXPECT_NE(zem::kReferenceTarget, instead) << "the reference is no hand-over";
+        }
+        EXPECT_GE(t.tileWidth, 0);
+        // The demo's 160 × 120 source counts as in cache, a 1920 × 1080 one not.
+        EXPECT_GE(t.inCacheBytes, 4u * 160 * 120);
+        EXPECT_LT(t.inCacheBytes, 4u * 1920 * 1080);
+        // Brightness of 1920 × 1080 measured faster through the caches, 2560 × 1440 around them.
+        EXPECT_GT(t.streamBytes, 4u * 1920 * 1080);
+        EXPECT_LE(t.streamBytes, 4u * 2560 * 1440);
+    }
+    // A target without a row of its own is tuned as the reference is.
+    EXPECT_EQ(&rows.back(), &zem::tuning(int64_t(1) << 62));
+}
+
+// A row's ownPaths says whether the target's kernels really have branches of their own: with
+// them turned off the lookup gives other code exactly where the row says so.
+TEST(Tuning, OwnPathsAreTheKernelsOwnBranches) {
+    for (const int64_t target : zem::runnableTargets()) {
+        SCOPED_TRACE(zem::targetName(target));
+        const zemtest::PinnedTarget pinned({target});
+        const zem::BlendRowFn blend = zem::dispatched_blend_row().row;
+        const zem::rotate::RowKernel smooth = zem::rotate::dispatched_kernels().smooth.row;
+        zem::setGenericPathsOnly(true);
+        const bool differs = blend != zem::dispatched_blend_row().row ||
+                             smooth != zem::rotate::dispatched_kernels().smooth.row;
+        zem::setGenericPathsOnly(false);
+        EXPECT_EQ(zem::tuning(target).ownPaths, differs);
+    }
 }
 
 // The policy on made-up sets of enabled targets, so that AVX3's hand-overs are checked on

@@ -59,8 +59,8 @@ HWY_INLINE V16 DivideBy255(V16 t) {
 #endif
 }
 
-// The x86 SIMD targets (not EMU128) and WASM have a blend of their own; tests can turn it off
-// (zem::genericPathsOnly()) so that the generic blend runs on these CPUs too.
+// The x86 SIMD targets (not EMU128) and WASM have a blend of their own; tests can look up the
+// generic one instead (zem::setGenericPathsOnly) so that it runs on these CPUs too.
 #define ZEM_OWN_BLEND_X86 (HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3)
 #define ZEM_OWN_BLEND_WASM (HWY_TARGET == HWY_WASM)
 #define ZEM_OWN_BLEND (ZEM_OWN_BLEND_X86 || ZEM_OWN_BLEND_WASM)
@@ -213,29 +213,25 @@ HWY_INLINE void BlendPixels(uint8_t *dst, const uint8_t *src, size_t count, uint
 }
 #endif
 
+template <bool kOwn>
 void BlendRow(uint8_t *dst, const uint8_t *src, size_t count, uint32_t key, uint8_t alpha,
               bool use_mask) {
 #if HWY_TARGET == HWY_SCALAR
     blend_row_ref(dst, src, count, key, alpha, use_mask);  // one lane: the reference is as fast
 #else
-#if ZEM_OWN_BLEND
-    if (!zem::genericPathsOnly()) {
-        if (use_mask)
-            BlendPixels<true, true>(dst, src, count, key, alpha);
-        else
-            BlendPixels<false, true>(dst, src, count, key, alpha);
-        return;
-    }
-#endif
+    constexpr bool own = kOwn && ZEM_OWN_BLEND;
     if (use_mask)
-        BlendPixels<true, false>(dst, src, count, key, alpha);
+        BlendPixels<true, own>(dst, src, count, key, alpha);
     else
-        BlendPixels<false, false>(dst, src, count, key, alpha);
+        BlendPixels<false, own>(dst, src, count, key, alpha);
 #endif
 }
 
 // This target's kernel with the target's own word for itself (dispatch.h).
-Kernel<BlendRowFn> BlendKernel() { return {&BlendRow, HWY_TARGET}; }
+// `own`: its blend of its own, where it has one.
+Kernel<BlendRowFn> BlendKernel(bool own) {
+    return {own && ZEM_OWN_BLEND ? &BlendRow<true> : &BlendRow<false>, HWY_TARGET};
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zem
@@ -247,11 +243,11 @@ namespace zem {
 HWY_EXPORT(BlendKernel);
 
 namespace {
-Kernel<BlendRowFn> blendReference() { return {&blend_row_ref, kReferenceTarget}; }
+Kernel<BlendRowFn> blendReference(bool) { return {&blend_row_ref, kReferenceTarget}; }
 }  // namespace
 
 Kernel<BlendRowFn> dispatched_blend_row() {
-    return ZEM_DISPATCH(BlendKernel, &blendReference, Work::Blend)();
+    return ZEM_DISPATCH(BlendKernel, &blendReference, Work::Blend);
 }
 
 }  // namespace zem

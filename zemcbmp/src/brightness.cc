@@ -10,11 +10,6 @@
 
 namespace {
 
-// Destinations from this size on are written around the caches. Measured on a 32 MiB-L3 AVX2
-// machine: a 1920 × 1080 image (8 MiB) is faster through the caches, 2560 × 1440 (14 MiB) and
-// up faster around them (3840 × 2160: 2.4 ms instead of 3.5 ms).
-constexpr uint64_t kStreamBytes = 12 << 20;
-
 // Pixels a thread must have before a call splits (docs/threads.md).
 constexpr uint64_t kMinPixelsPerThread = 130000;
 
@@ -48,8 +43,9 @@ int32_t zem::brightness(const ZemImage *dst, const ZemImage *src, int32_t level,
     }
 
     const int32_t width = dst->width;
-    const zem::BrightnessRowFn kernel = zem::dispatched_brightness_row().row;
-    const bool stream = zem::spanBytes(*dst) >= kStreamBytes;
+    const zem::Kernel<zem::BrightnessRowFn> dispatched = zem::dispatched_brightness_row();
+    const zem::BrightnessRowFn kernel = dispatched.row;
+    const bool stream = zem::spanBytes(*dst) >= zem::tuning(dispatched.target).streamBytes;
     const int64_t pixels = int64_t(width) * dst->height;
     const int32_t threads = zem::workers::threadsFor(uint64_t(pixels), kMinPixelsPerThread);
     uint8_t *const to = dst->pixels;

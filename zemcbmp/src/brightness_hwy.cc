@@ -93,7 +93,8 @@ void BrightnessRow(uint8_t *dst, const uint8_t *src, size_t count, int32_t level
 }
 
 // This target's kernel with the target's own word for itself (dispatch.h).
-Kernel<BrightnessRowFn> BrightnessKernel() { return {&BrightnessRow, HWY_TARGET}; }
+// No target has a brightness of its own: `own` changes nothing.
+Kernel<BrightnessRowFn> BrightnessKernel(bool) { return {&BrightnessRow, HWY_TARGET}; }
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zem
@@ -108,13 +109,13 @@ namespace {
 void brightnessRowReference(uint8_t *dst, const uint8_t *src, size_t count, int32_t level, bool) {
     brightness_row_ref(dst, src, count, level);
 }
-Kernel<BrightnessRowFn> brightnessReference() {
+Kernel<BrightnessRowFn> brightnessReference(bool) {
     return {&brightnessRowReference, kReferenceTarget};
 }
 }  // namespace
 
 Kernel<BrightnessRowFn> dispatched_brightness_row() {
-    return ZEM_DISPATCH(BrightnessKernel, &brightnessReference, Work::Brightness)();
+    return ZEM_DISPATCH(BrightnessKernel, &brightnessReference, Work::Brightness);
 }
 
 }  // namespace zem

@@ -27,6 +27,7 @@ HWY_AFTER_NAMESPACE();
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace zem {
@@ -76,29 +77,6 @@ bool sameWord(const char *word, size_t length, const char *name) {
     return true;
 }
 
-// Where a lower target's kernel measured faster for some work on a higher one: when `picked`
-// is the best enabled target and `instead` is enabled too, `work` runs on `instead`. Every CPU
-// with AVX3 has AVX2, and every target gives the same bytes.
-struct HandOver {
-    int64_t picked;
-    Work work;
-    int64_t instead;
-};
-// The hand-overs are AVX3's only, the target of the Skylake-SP Xeon (no VNNI) they were
-// measured on. CPUs with the later AVX-512 extensions run AVX3_DL, which hands nothing over:
-// on the AMD EPYC (Zen 5) we measure, AVX3_DL's kernels at the demo's size took as long as
-// AVX2's for brightness (2.6 µs each, 2.5 against 2.6 darkening) and less for smooth rotation
-// of a source in cache (27.7 µs against 30.7 µs, masked 30.7 µs against 36.6 µs).
-constexpr HandOver kHandOvers[] = {
-    // On the Skylake-SP 512-bit vectors made the demo's 320 × 240 about 1.2× slower (14.2 µs
-    // against 11.8 µs) and 3840 × 2160 no faster, the memory being the limit.
-    {HWY_AVX3, Work::Brightness, HWY_AVX2},
-    // A source in cache draws faster with AVX2's kernel (8 lanes, plain loads) there: at the
-    // demo's size 133 µs, against 168 µs for the same loads at 16 lanes and 200 µs for 16-lane
-    // gathers. Larger sources draw faster on AVX3: 22 ms against 37 ms at 3840 × 2160.
-    {HWY_AVX3, Work::RotateSmoothInCache, HWY_AVX2},
-};
-
 // A value found at its first use without a function-local static's guard: a fork() child of
 // a parent in the middle of making one would wait for the guard for ever. Threads that find
 // it at once each find it, and the same value.
@@ -134,7 +112,63 @@ int64_t disabledTargets() {
 
 std::atomic<bool> g_genericPathsOnly{false};
 
+// The demo's 160 × 120 source is 75 KiB, a 1920 × 1080 one 8 MiB.
+constexpr uint64_t kInCache = 256 * 1024;
+// Measured on a 32 MiB-L3 AVX2 machine: a 1920 × 1080 destination (8 MiB) is faster through
+// the caches, 2560 × 1440 (14 MiB) and up faster around them (3840 × 2160: 2.4 ms instead of
+// 3.5 ms). The other targets were not measured apart and keep the same size.
+constexpr uint64_t kStream = 12 << 20;
+constexpr int32_t kTiles = 512;
+
+constexpr int64_t kNone = 0;  // no hand-over
+
 }  // namespace
+
+// The measured tuning of each target. Hand-overs go to a lower target that every CPU with the
+// higher one has.
+//
+// - AVX3 is the target of the Skylake-SP Xeon (no VNNI) its hand-overs were measured on. There
+//   512-bit vectors made brightness of the demo's 320 × 240 about 1.2× slower (14.2 µs against
+//   11.8 µs) and 3840 × 2160 no faster, the memory being the limit; and a source in cache draws
+//   faster with AVX2's kernel (8 lanes, plain loads): at the demo's size 133 µs, against
+//   168 µs for the same loads at 16 lanes and 200 µs for 16-lane gathers. Larger sources draw
+//   faster on AVX3: 22 ms against 37 ms at 3840 × 2160.
+// - AVX3_DL, run by CPUs with the later AVX-512 extensions, hands nothing over: on the AMD
+//   EPYC (Zen 5) we measure, its kernels at the demo's size took as long as AVX2's for
+//   brightness (2.6 µs each, 2.5 against 2.6 darkening) and less for smooth rotation of a
+//   source in cache (27.7 µs against 30.7 µs, masked 30.7 µs against 36.6 µs).
+// - Tiles where the smooth kernel reads large sources with hardware gathers: measured on AVX2
+//   (Zen 3) and AVX3_DL (Zen 5, 1.01 to 1.08 × faster there); AVX3's gathers read the same
+//   pairs (not measured there). The other targets' reads measured no faster in tiles (SSE4) or
+//   were not measured.
+// - Branches of their own: the blend on every x86 target from SSSE3 up and on WASM, the
+//   smooth reads on AVX2 and the two AVX-512 targets.
+constexpr Tuning kTuningTable[] = {
+    // target      own    tiles   in cache  stream  brightness, blend, nearest, smooth, in cache
+    {HWY_AVX3_DL, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_AVX3, true, kTiles, kInCache, kStream, {HWY_AVX2, kNone, kNone, kNone, HWY_AVX2}},
+#ifdef HWY_AVX3_ZEN4
+    {HWY_AVX3_ZEN4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+#endif
+#ifdef HWY_AVX3_SPR
+    {HWY_AVX3_SPR, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+#endif
+    {HWY_AVX2, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_SSE4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_SSSE3, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_WASM, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    // The reference (and every target without a row of its own): Highway's generic code only.
+    {kReferenceTarget, false, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+};
+constexpr size_t kReferenceRow = std::size(kTuningTable) - 1;
+
+std::span<const Tuning> tunings() { return kTuningTable; }
+
+const Tuning &tuning(int64_t target) {
+    for (const Tuning &t : kTuningTable)
+        if (t.target == target) return t;
+    return kTuningTable[kReferenceRow];
+}
 
 HWY_EXPORT(TargetNameHere);
 
@@ -225,9 +259,9 @@ int64_t enabledTargets() { return availableTargets() & ~disabledTargets(); }
 
 int64_t targetFor(Work work, int64_t enabled) {
     const int64_t best = enabled & -enabled;  // Highway's better targets have lower bits
-    for (const HandOver &h : kHandOvers)
-        if (h.picked == best && h.work == work && (enabled & h.instead) != 0) return h.instead;
-    return best;
+    if (best == 0) return 0;
+    const int64_t instead = tuning(best).handOver[int(work)];
+    return (enabled & instead) != 0 ? instead : best;
 }
 
 std::vector<int64_t> runnableTargets() {
@@ -249,7 +283,9 @@ std::vector<int64_t> unrunnableTargets() {
 const char *targetName(int64_t target) { return hwy::TargetName(target); }
 
 void setGenericPathsOnly(bool on) { g_genericPathsOnly.store(on); }
-bool genericPathsOnly() { return g_genericPathsOnly.load(std::memory_order_relaxed); }
+bool ownPaths(int64_t target) {
+    return tuning(target).ownPaths && !g_genericPathsOnly.load(std::memory_order_relaxed);
+}
 
 namespace {
 const char *referenceName() { return hwy::TargetName(kReferenceTarget); }

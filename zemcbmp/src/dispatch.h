@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Run-time dispatch: which SIMD target the kernels run on. The best target that is compiled,
-// supported by the CPU and not disabled, where ZEMCBMP_DISABLE (read at the first call) says
-// what is disabled; with none left, the scalar reference kernels. Where a lower target's
-// kernel measured faster for some work, that work runs on the lower target, but only when it
-// is enabled too (targetFor, the one place that decides). Tests and the benchmark pin targets
-// through setDisabledTargets, the same set the environment variable fills.
+// Run-time dispatch: which SIMD target the kernels run on, and how each target is tuned. The
+// best target that is compiled, supported by the CPU and not disabled, where ZEMCBMP_DISABLE
+// (read at the first call) says what is disabled; with none left, the scalar reference
+// kernels. Where a lower target's kernel measured faster for some work, that work runs on the
+// lower target, but only when it is enabled too (targetFor, the one place that decides). What
+// else was measured per target (tuning()) is one table in dispatch.cc. Tests and the benchmark
+// pin targets through setDisabledTargets, the same set the environment variable fills.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,34 @@ enum class Work {
     Brightness,
     Blend,
     RotateNearest,
-    RotateSmooth,         // a source larger than rotate::kInCacheBytes
-    RotateSmoothInCache,  // a source of at most rotate::kInCacheBytes
+    RotateSmooth,         // a source larger than Tuning::inCacheBytes
+    RotateSmoothInCache,  // a source of at most Tuning::inCacheBytes
 };
+inline constexpr int kWorkKinds = 5;
+
+// What one target's kernels do besides their arithmetic, as measured on it. Every choice gives
+// the same bytes; only the time differs.
+struct Tuning {
+    int64_t target;
+    // Its kernels have branches of their own next to the generic Highway code: the x86 blend
+    // (raw intrinsics on SSSE3 and up) and the smooth-rotation reads of AVX2 and AVX-512.
+    bool ownPaths;
+    // Smooth runs of boxes wider than this are drawn in tiles of this many columns where the
+    // source is larger than inCacheBytes (docs/rotation.md, "Tiles"); 0: whole rows.
+    int32_t tileWidth;
+    // Sources up to this many bytes count as in cache: smooth rotation reads them with plain
+    // loads where that measured faster (Work::RotateSmoothInCache).
+    uint64_t inCacheBytes;
+    // Brightness writes destinations from this size on around the caches.
+    uint64_t streamBytes;
+    // handOver[int(work)]: the lower target that does `work` when it is enabled too; 0: none.
+    int64_t handOver[kWorkKinds];
+};
+
+// The tuning table, one row a target, and the row of `target` (a target without a row of its
+// own gets the plain row: no branches of its own, no tiles, no hand-overs).
+std::span<const Tuning> tunings();
+const Tuning &tuning(int64_t target);
 
 // The target whose kernel does `work` when `enabled` holds the SIMD targets that may run: the
 // best of them, or a lower one of them where that measured faster for this work (on AVX3, not
@@ -83,16 +110,14 @@ int64_t enabledTargets();
 std::vector<int64_t> runnableTargets();
 std::vector<int64_t> unrunnableTargets();
 
-// SIMD targets whose kernels have branches of their own next to the generic Highway code: the
-// x86 blend (raw intrinsics on SSSE3 and up) and the smooth-rotation reads of AVX2 and of the
-// AVX-512 targets.
-inline constexpr int64_t kTargetsWithOwnPaths =
-    HWY_AVX3_DL | HWY_AVX3 | HWY_AVX2 | HWY_SSE4 | HWY_SSSE3 | HWY_WASM;
-
-// For tests only: with true, kernels that have a branch of their own for a target take the
-// generic Highway code instead, so that it runs on every machine that has the target.
+// For tests only: with true, kernels looked up afterwards are those of the generic Highway
+// code even where a target has branches of its own, so that it runs on every machine that has
+// the target. Read when kernels are looked up, never inside one.
 void setGenericPathsOnly(bool on);
-bool genericPathsOnly();
+
+// Whether kernels looked up now for `target` take its own branches: its row says it has
+// them, and tests have not turned them off.
+bool ownPaths(int64_t target);
 
 // Name of the best enabled target, as zem_kernel_name() gives it: the target of every kernel
 // but those targetFor hands to a lower target.
@@ -117,7 +142,11 @@ Fn pick(Fn const *table, Fn reference, int64_t target) {
 
 }  // namespace zem
 
-// The function FUNC (exported with HWY_EXPORT in this file) of the target that does WORK.
-#define ZEM_DISPATCH(FUNC, REFERENCE, WORK)          \
-    ::zem::pick(HWY_DISPATCH_TABLE(FUNC), REFERENCE, \
-                ::zem::targetFor(WORK, ::zem::enabledTargets()))
+// The kernel of the target that does WORK: FUNC (exported with HWY_EXPORT in this file, and
+// REFERENCE alike) takes whether that target's own branches run and returns its Kernel.
+#define ZEM_DISPATCH(FUNC, REFERENCE, WORK)                                         \
+    ([] {                                                                           \
+        const int64_t zem_target = ::zem::targetFor(WORK, ::zem::enabledTargets()); \
+        return ::zem::pick(HWY_DISPATCH_TABLE(FUNC), REFERENCE,                     \
+                           zem_target)(::zem::ownPaths(zem_target));                \
+    }())

@@ -5,7 +5,6 @@
 #include "rotate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "angle.h"
@@ -25,20 +24,10 @@ constexpr int64_t kOneFixed = int64_t(1) << kFixedShift;
 constexpr int64_t kHalf = kOneFixed / 2;
 constexpr int64_t kWeightHalf = int64_t(1) << (kWeightShift - 1);
 
-// Smooth runs of boxes wider than kTileWidth are drawn in tiles of kTileRows rows and
-// kTileWidth columns where the kernels gather from a source larger than the caches, on any
-// number of threads, so that the pixels one row of a tile reads are still in L1 when the next
-// row reads them (docs/rotation.md, "Tiles").
-constexpr int32_t kTileWidth = 512;
+// Tiled smooth runs (Kernels::tileWidth) are drawn kTileRows rows at a time, on any number of
+// threads, so that the pixels one row of a tile reads are still in L1 when the next row reads
+// them (docs/rotation.md, "Tiles").
 constexpr int32_t kTileRows = 8;
-std::atomic<int32_t> g_tileWidth{0};  // a test's tile width; 0: the kernels' choice, < 0: none
-
-// The tile width of a smooth call, 0 for whole rows.
-int32_t smoothTileWidth(const Kernels &kernels, const Source &source) {
-    const int32_t forced = g_tileWidth.load(std::memory_order_relaxed);
-    if (forced != 0) return forced < 0 ? 0 : forced;
-    return kernels.smoothTiles && !sourceInCache(source) ? kTileWidth : 0;
-}
 
 // Pixels [offset, offset + count) of a run as a run of their own: the same coordinates, so the
 // same bytes, and the part of its interior they hold.
@@ -169,7 +158,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     // Copy first when the images share bytes, so the result is as if the source were read
     // before anything is written.
     Source source{src->pixels, src->width, src->height, src->stride, 0,
-                  false,       false,      nullptr,     nullptr};
+                  false,       false,      false,       nullptr,     nullptr};
     zem::TempImage copy;
     if (zem::overlaps(*dst, *src)) {
         if (!copy.copyFrom(src->pixels, src->width, src->height, src->stride))
@@ -182,6 +171,7 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         uint64_t(src->height - 1) * uint64_t(source.stride) + 4 * uint64_t(src->width) <=
         uint64_t(INT32_MAX);
     source.key = zem::keyPixel(mask_colour);
+    source.inCache = uint64_t(src->height) * uint64_t(source.stride) <= kernels.inCacheBytes;
 
     const int64_t du = roundToInteger(turn.c * kOne), dv = roundToInteger(turn.s * kOne);
     LaneSteps uSteps, vSteps;
@@ -234,14 +224,14 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         }
         return true;
     };
-    const RowKernel kernel = !smooth                 ? kernels.nearest.row
-                             : sourceInCache(source) ? kernels.smoothInCache.row
-                                                     : kernels.smooth.row;
+    const RowKernel kernel = !smooth          ? kernels.nearest.row
+                             : source.inCache ? kernels.smoothInCache.row
+                                              : kernels.smooth.row;
     const int32_t boxWidth = x1 - x0;
     const int32_t threads =
         zem::workers::threadsFor(uint64_t(x1 - x0) * uint64_t(y1 - y0),
                                  smooth ? kMinSmoothPixelsPerThread : kMinPixelsPerThread);
-    const int32_t tileWidth = smooth ? smoothTileWidth(kernels, source) : 0;
+    const int32_t tileWidth = smooth && !source.inCache ? kernels.tileWidth : 0;
     auto drawBand = [&](int32_t begin, int32_t end) {
         Run run;
         int64_t first;
@@ -274,8 +264,6 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     });
     return ZEM_OK;
 }
-
-void overrideTileWidth(int32_t pixels) { g_tileWidth.store(pixels, std::memory_order_relaxed); }
 
 }  // namespace zem::rotate
 

@@ -30,6 +30,7 @@ struct Source {
     uint32_t key;    // the colour key as a pixel value B | G << 8 | R << 16 (X byte 0)
     bool mask;       // leave out pixels whose B, G, R equal key
     bool smallSpan;  // every pixel lies below 2^31 bytes from the first: 32-bit gather offsets
+    bool inCache;    // at most Kernels::inCacheBytes: small enough to read with plain loads
     const LaneSteps *uSteps, *vSteps;  // lane offsets of the call's du, dv
 };
 
@@ -62,22 +63,16 @@ inline uint32_t loadPixel(const uint8_t *p) {
 }
 inline void storePixel(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-// Sources up to this many bytes count as in cache: the kernels read them with plain loads
-// rather than gathers where that measured faster. The demo's 160 × 120 is 75 KiB, a
-// 1920 × 1080 one 8 MiB. Every read gives the same bytes.
-inline constexpr uint64_t kInCacheBytes = 256 * 1024;
-inline bool sourceInCache(const Source &src) {
-    return uint64_t(src.height) * uint64_t(src.stride) <= kInCacheBytes;
-}
-
 using RowKernel = void (*)(const Source &src, const Run &run);
 struct Kernels {
     Kernel<RowKernel> nearest;
-    Kernel<RowKernel> smooth;         // sources above kInCacheBytes
-    Kernel<RowKernel> smoothInCache;  // sources of at most kInCacheBytes
-    // The smooth kernel gathers from sources larger than the caches, which measured faster
-    // when wide boxes are drawn in tiles (docs/rotation.md, "Tiles").
-    bool smoothTiles = false;
+    Kernel<RowKernel> smooth;         // sources above inCacheBytes
+    Kernel<RowKernel> smoothInCache;  // sources of at most inCacheBytes
+    uint64_t inCacheBytes = 0;
+    // Smooth runs of boxes wider than this, from sources above inCacheBytes, are drawn in tiles
+    // of this many columns (Tuning::tileWidth); 0: whole rows. Tests set any width: the bytes
+    // are the same.
+    int32_t tileWidth = 0;
 };
 
 // Reference kernels: the definition of every byte the fast kernels write.
@@ -120,11 +115,6 @@ struct RunStep {
 // quotients follow from the run's (|start| < 2^62, |low|, |high| < 2^61).
 void narrowRunAndInterior(int64_t start, const RunStep &step, int64_t low, int64_t high,
                           int64_t &lo, int64_t &hi, int64_t &innerLo, int64_t &innerHi);
-
-// For tests: smooth rotation tiles every box wider than `pixels` columns, whatever the kernels
-// (0 restores the kernels' choice; a negative value draws whole rows). The bytes are the same
-// either way.
-void overrideTileWidth(int32_t pixels);
 
 // zem_rotate drawing its runs with the given kernels (tests run it with the reference). With
 // Rows::Either the destination may be bottom-up (image.h), as the handle entry points pass

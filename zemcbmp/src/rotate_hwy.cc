@@ -22,7 +22,11 @@ namespace HWY_NAMESPACE {
 #if HWY_TARGET == HWY_SCALAR
 // One lane and no 16-bit repartitioning: the reference is the kernel.
 void RotateNearestRow(const Source &src, const Run &run) { rotate_nearest_row_ref(src, run); }
-void RotateSmoothRow(const Source &src, const Run &run) { rotate_smooth_row_ref(src, run); }
+template <bool>
+void RotateSmoothRow(const Source &src, const Run &run) {
+    rotate_smooth_row_ref(src, run);
+}
+#define ZEM_ROTATE_OWN_READS 0
 #else
 namespace {
 
@@ -132,7 +136,7 @@ HWY_INLINE VI16 weight(VU32 fraction) {
 // How the smooth kernel reads the neighbour pairs: Highway's gathers with 64-bit offsets
 // (every target), or AVX2's branches of its own: gathers with 32-bit offsets, and plain
 // 64-bit loads for sources in cache. Tests can turn the own branches off
-// (zem::genericPathsOnly()) so that the generic read runs on AVX2 CPUs too.
+// (zem::setGenericPathsOnly) so that the generic read runs on AVX2 CPUs too.
 // AVX-512's branch of its own selects the pairs of interior vectors at shallow slopes from
 // the source rows they span, loaded whole (OwnRows); the generic read is its fallback.
 enum class Read { Generic, OwnGathers, OwnLoads, OwnRows };
@@ -471,21 +475,24 @@ void RotateNearestRow(const Source &src, const Run &run) {
 
 namespace {
 
-// The targets' own reads unless tests turn them off: AVX2's, and AVX-512's rows where a
-// vector spans few of them; Highway's gathers everywhere else.
+// The targets' own reads, where they have them and `kOwn` asks for them: AVX2's, and
+// AVX-512's rows where a vector spans few of them; Highway's gathers everywhere else.
+#if HWY_TARGET == HWY_AVX2 || defined(ZEM_ROTATE_OWN_ROWS)
+#define ZEM_ROTATE_OWN_READS 1
+#else
+#define ZEM_ROTATE_OWN_READS 0
+#endif
+template <bool kOwn>
 Read rotateSmoothRead(const Source &src, const Run &run) {
-#if HWY_TARGET == HWY_AVX2
-    (void)run;
-    if (zem::genericPathsOnly()) return Read::Generic;
-    return sourceInCache(src) ? Read::OwnLoads : Read::OwnGathers;
-#elif defined(ZEM_ROTATE_OWN_ROWS)
     (void)src;
-    if (zem::genericPathsOnly()) return Read::Generic;
+    (void)run;
+    if constexpr (!kOwn) return Read::Generic;
+#if HWY_TARGET == HWY_AVX2
+    return src.inCache ? Read::OwnLoads : Read::OwnGathers;
+#elif defined(ZEM_ROTATE_OWN_ROWS)
     return rowsSpanned(run.dv, int32_t(hn::Lanes(DU32()))) <= kMaxOwnRows ? Read::OwnRows
                                                                           : Read::Generic;
 #else
-    (void)src;
-    (void)run;
     return Read::Generic;
 #endif
 }
@@ -505,9 +512,10 @@ void drawSmoothWith(Read read, const Source &src, const Run &run) {
 
 }  // namespace
 
+template <bool kOwn>
 void RotateSmoothRow(const Source &src, const Run &run) {
     if (!src.smallSpan) return rotate_smooth_row_ref(src, run);
-    const Read read = rotateSmoothRead(src, run);
+    const Read read = rotateSmoothRead<kOwn>(src, run);
     if (src.mask)
         drawSmoothWith<true>(read, src, run);
     else
@@ -516,8 +524,13 @@ void RotateSmoothRow(const Source &src, const Run &run) {
 #endif
 
 // This target's kernels with the target's own word for itself (dispatch.h).
-Kernel<RowKernel> NearestKernel() { return {&RotateNearestRow, HWY_TARGET}; }
-Kernel<RowKernel> SmoothKernel() { return {&RotateSmoothRow, HWY_TARGET}; }
+// `own`: the smooth kernel's reads of its own, where it has them; nearest has none.
+Kernel<RowKernel> NearestKernel(bool) { return {&RotateNearestRow, HWY_TARGET}; }
+Kernel<RowKernel> SmoothKernel(bool own) {
+    return {own && ZEM_ROTATE_OWN_READS ? &RotateSmoothRow<true> : &RotateSmoothRow<false>,
+            HWY_TARGET};
+}
+#undef ZEM_ROTATE_OWN_READS
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zem::rotate
@@ -530,19 +543,19 @@ HWY_EXPORT(NearestKernel);
 HWY_EXPORT(SmoothKernel);
 
 namespace {
-Kernel<RowKernel> nearestReference() { return kReferenceKernels.nearest; }
-Kernel<RowKernel> smoothReference() { return kReferenceKernels.smooth; }
+Kernel<RowKernel> nearestReference(bool) { return kReferenceKernels.nearest; }
+Kernel<RowKernel> smoothReference(bool) { return kReferenceKernels.smooth; }
 }  // namespace
 
 Kernels dispatched_kernels() {
-    Kernels kernels{ZEM_DISPATCH(NearestKernel, &nearestReference, Work::RotateNearest)(),
-                    ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmooth)(),
-                    ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmoothInCache)()};
-    // Tiles where the smooth kernel reads large sources with hardware gathers: measured on
-    // AVX2 (Zen 3) and AVX3_DL (Zen 5, 1.01 to 1.08 × faster there); AVX3's gathers read the
-    // same pairs (not measured there). The other targets' reads measured no faster in tiles
-    // (SSE4) or were not measured.
-    kernels.smoothTiles = (kernels.smooth.target & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0;
+    Kernels kernels{ZEM_DISPATCH(NearestKernel, &nearestReference, Work::RotateNearest),
+                    ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmooth),
+                    ZEM_DISPATCH(SmoothKernel, &smoothReference, Work::RotateSmoothInCache)};
+    // Which sources are in cache is the best target's to say, as it chose between the two
+    // smooth kernels; whether to tile is the large sources' kernel's.
+    const int64_t enabled = enabledTargets();
+    kernels.inCacheBytes = tuning(enabled & -enabled).inCacheBytes;
+    kernels.tileWidth = tuning(kernels.smooth.target).tileWidth;
     return kernels;
 }
 

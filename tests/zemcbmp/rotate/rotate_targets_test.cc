@@ -141,9 +141,6 @@ TEST_P(EachTarget, TiledSmoothRotationMatchesWholeRows) {
     };
     const TileCase cases[] = {{"single pixels", 1},  {"below a vector", 7}, {"one AVX2 vector", 8},
                               {"above a vector", 9}, {"odd", 63},           {"own", 0}};
-    struct Restore {
-        ~Restore() { zem::rotate::overrideTileWidth(0); }
-    } restore;
     std::mt19937 rng(20);
     GuardedImage src(600, 200, 3);
     src.fillRandom(rng);
@@ -156,13 +153,13 @@ TEST_P(EachTarget, TiledSmoothRotationMatchesWholeRows) {
                 GuardedImage fast(1100, 300, 1), ref(1100, 300, 1);
                 fast.fillRandom(rng);
                 zemtest::copyPixels(ref, fast);
-                zem::rotate::overrideTileWidth(-1);
                 ASSERT_EQ(zem::rotate::rotate(zem::rotate::kReferenceKernels, ref.view(), 560, 150,
                                               src.view(), zemtest::kMagenta, degrees, flags),
                           ZEM_OK);
-                zem::rotate::overrideTileWidth(tile.width);
-                ASSERT_EQ(zem_rotate(fast.view(), 560, 150, src.view(), zemtest::kMagenta, degrees,
-                                     flags),
+                zem::rotate::Kernels kernels = zem::rotate::dispatched_kernels();
+                if (tile.width != 0) kernels.tileWidth = tile.width;
+                ASSERT_EQ(zem::rotate::rotate(kernels, fast.view(), 560, 150, src.view(),
+                                              zemtest::kMagenta, degrees, flags),
                           ZEM_OK);
                 for (int32_t y = 0; y < 300; ++y)
                     ASSERT_EQ(std::memcmp(fast.row(y), ref.row(y), 4 * 1100), 0) << "row " << y;
