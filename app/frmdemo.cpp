@@ -66,7 +66,6 @@ void frmDemo::createControls() {
     fraScreen[0]->setCaption("Brightness");
     picBrightness =
         place(new PictureBox(*fraScreen[0]), "picBrightness", twipsRect(240, 360, 4860, 3660));
-    picBrightness->setAutoRedraw(true);
     picBrightness->setAutoSize(true);
     picBrightness->setPicture(photo);
     HScroll1 = place(new HScrollBar(*fraScreen[0]), "HScroll1", twipsRect(240, 4320, 4815, 255));
@@ -81,7 +80,6 @@ void frmDemo::createControls() {
     fraScreen[2]->setCaption("Rotate");
     picRot = place(new PictureBox(*fraScreen[2]), "picRot", twipsRect(3120, 4680, 2460, 1860));
     picRot->setVisible(false);
-    picRot->setAutoRedraw(true);
     picRot->setAutoSize(true);
     picRot->setPicture(rotationSource);
     chkRotMask = place(new CheckBox(*fraScreen[2]), "chkRotMask", twipsRect(240, 4680, 1215, 255));
@@ -94,7 +92,6 @@ void frmDemo::createControls() {
     HScroll3 = place(new HScrollBar(*fraScreen[2]), "HScroll3", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll3, -3600, 3600, 500, 1, 0);
     picRotate = place(new PictureBox(*fraScreen[2]), "picRotate", twipsRect(240, 360, 4860, 3660));
-    picRotate->setAutoRedraw(true);
     labAngle = place(new Label(*fraScreen[2]), "labAngle", twipsRect(240, 4080, 4815, 255));
     labAngle->setCaption("Angle: 0°");
 
@@ -106,13 +103,11 @@ void frmDemo::createControls() {
     picSchwan =
         place(new PictureBox(*fraScreen[1]), "picSchwan", twipsRect(2880, 4680, 2670, 1860));
     picSchwan->setVisible(false);
-    picSchwan->setAutoRedraw(true);
     picSchwan->setAutoSize(true);
     picSchwan->setPicture(sprite);
     HScroll2 = place(new HScrollBar(*fraScreen[1]), "HScroll2", twipsRect(240, 4320, 4815, 255));
     setRange(HScroll2, 0, 255, 16, 1, 128);
     picBlend = place(new PictureBox(*fraScreen[1]), "picBlend", twipsRect(240, 360, 4860, 3660));
-    picBlend->setAutoRedraw(true);
     picBlend->setAutoSize(true);
     Label2 = place(new Label(*fraScreen[1]), "Label2", twipsRect(240, 5040, 4695, 1215));
     Label2->setCaption(

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <array>
 #include <cstdio>
 
@@ -18,7 +19,6 @@
 #include "frmdemo.h"
 #include "hscrollbar.h"
 #include "optionbutton.h"
-#include "optionbuttonwidget.h"
 #include "runtimedir.h"
 #include "widgets.h"
 

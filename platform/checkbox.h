@@ -28,6 +28,12 @@ public:
     void fitCaption();
 
     Event<> Click;
+
+private:
+    void onGesture(const toolkit::Gesture &gesture) override;
+
+    std::string m_caption;
+    int16_t m_value = 0;
 };
 
 }  // namespace platform

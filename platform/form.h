@@ -26,6 +26,9 @@ public:
     // The order in which Tab visits the given controls, first to last.
     void setTabOrder(const std::vector<Control *> &order);
     void show();
+
+private:
+    std::string m_caption;
 };
 
 }  // namespace platform

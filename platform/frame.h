@@ -22,6 +22,10 @@ public:
     void setCaption(const std::string &caption);
     // Position 0 brings the frame in front of its siblings, any other sends it behind them.
     void ZOrder(int Position = 0);
+
+private:
+    std::string m_caption;
+    long long m_stacking;  // higher is further in front
 };
 
 }  // namespace platform

@@ -36,6 +36,16 @@ public:
 
     Event<> Scroll;
     Event<> Change;
+
+private:
+    void onGesture(const toolkit::Gesture &gesture) override;
+    void applyRange();
+    // Moves to `value` clamped to Min..Max; true when Value changed.
+    bool moveTo(int value);
+
+    int16_t m_min = 0, m_max = 32767, m_largeChange = 1, m_smallChange = 1, m_value = 0;
+    bool m_dragging = false;
+    int16_t m_valueBeforeDrag = 0;
 };
 
 }  // namespace platform

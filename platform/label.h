@@ -18,6 +18,9 @@ public:
     void setCaption(const std::string &caption);
     // Paints the label now, without handling any other event.
     void Refresh();
+
+private:
+    std::string m_caption;
 };
 
 }  // namespace platform

@@ -30,7 +30,13 @@ public:
     Event<int16_t> Click;
 
 private:
+    void onGesture(const toolkit::Gesture &gesture) override;
+    // Puts this button down and the others of the container up, and raises Click.
+    void select();
+
     int16_t m_index;
+    std::string m_caption;
+    bool m_value = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "control.h"
 #include "event.h"
@@ -16,7 +17,12 @@ class Bitmap;
 // minus 4 pixels each way and is addressed in pixels. All drawing lands in the backing image
 // (Image), a 32-bit bitmap of exactly the drawing area's size with a device context (hDC)
 // that has it selected; painting the box shows the backing image. Picture is the background
-// that Cls restores.
+// that Cls restores. The box always keeps a backing image, which is how a box with AutoRedraw
+// behaves: it has no mode that draws straight to the screen, so no AutoRedraw setting.
+//
+// A box with no drawing area (the border or less) has no backing image: Image is empty, hDC
+// has no bitmap selected and Cls does nothing. A backing image that cannot be made goes to the
+// error report once for its size and leaves the box in the same state.
 class PictureBox : public Control {
 public:
     explicit PictureBox(Control &container);
@@ -47,10 +53,6 @@ public:
 
     bool AutoSize() const;
     void setAutoSize(bool autoSize);
-    // Records the design setting. The box always keeps a backing image, which is how a box
-    // with AutoRedraw behaves; it has no mode that draws straight to the screen.
-    bool AutoRedraw() const { return m_autoRedraw; }
-    void setAutoRedraw(bool autoRedraw) { m_autoRedraw = autoRedraw; }
 
     // The pointer moved over the box, or anywhere while a button pressed on it is held. Button
     // holds the pressed buttons (1 left, 2 right, 4 middle), Shift the modifier keys (1 Shift,
@@ -58,8 +60,21 @@ public:
     // at a device pixel ratio above 1, negative or past the edge outside it).
     Event<int16_t, int16_t, float, float> MouseMove;
 
+    ~PictureBox() override;
+
 private:
-    bool m_autoRedraw = true;
+    void onGesture(const toolkit::Gesture &gesture) override;
+    void geometryChanged() override;
+    Size drawingSize() const;
+    // Makes the backing image anew when the drawing area's size has changed.
+    void ensureImage();
+    void clearImage();
+
+    platform::Picture m_picture;
+    std::unique_ptr<Bitmap> m_image;
+    Size m_imageSize;  // the size m_image was last made for, made or not
+    uintptr_t m_dc = 0;
+    bool m_autoSize = false;
 };
 
 }  // namespace platform

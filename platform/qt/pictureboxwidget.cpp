@@ -5,9 +5,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 #include "bitmaplease.h"
+#include "widgets.h"
 
 namespace platform::qt {
 namespace {
@@ -36,90 +36,28 @@ void drawSunkenBorder(QPainter &painter, const QRect &r, const QPalette &palette
 
 }  // namespace
 
-PictureBoxWidget::PictureBoxWidget(QWidget *parent) : QWidget(parent) {
-    setMouseTracking(true);                 // MouseMove fires without a button held
+PictureBoxWidget::PictureBoxWidget(const toolkit::Peer *peer, QWidget *parent)
+    : QWidget(parent), m_peer(peer) {
+    setMouseTracking(true);                 // moves are reported without a button held
     setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent covers every pixel
 }
-
-PictureBoxWidget::~PictureBoxWidget() = default;
 
 QSize PictureBoxWidget::drawingSize() const {
     return QSize(std::max(0, width() - 2 * kBorder), std::max(0, height() - 2 * kBorder));
 }
 
-float PictureBoxWidget::ScaleWidth() const { return float(drawingSize().width()); }
-float PictureBoxWidget::ScaleHeight() const { return float(drawingSize().height()); }
-
-void PictureBoxWidget::setPicture(const platform::Picture &picture) {
-    m_picture = picture;
-    applyAutoSize();
-    Cls();
+void PictureBoxWidget::setCanvas(uintptr_t bitmap) {
+    m_canvas = bitmap;
+    update();
 }
-
-void PictureBoxWidget::setAutoSize(bool autoSize) {
-    m_autoSize = autoSize;
-    applyAutoSize();
-}
-
-void PictureBoxWidget::applyAutoSize() {
-    if (m_autoSize && !m_picture.isNull())
-        resize(m_picture.size().width + 2 * kBorder, m_picture.size().height + 2 * kBorder);
-}
-
-// The backing image follows the drawing area's size; geometry may change while the box is
-// hidden (no resize event yet), so this runs wherever the image is used.
-void PictureBoxWidget::ensureImage() {
-    const QSize size = drawingSize();
-    if (QSize(m_image.width(), m_image.height()) == size) return;
-    m_dc.select(0);
-    m_image = size.isEmpty() ? Bitmap() : Bitmap(size.width(), size.height());
-    m_dc.select(m_image.Handle());
-    clearImage();
-}
-
-const Bitmap &PictureBoxWidget::Image() {
-    ensureImage();
-    return m_image;
-}
-
-gfx_handle PictureBoxWidget::hDC() {
-    ensureImage();
-    return m_dc.Handle();
-}
-
-void PictureBoxWidget::Cls() {
-    ensureImage();
-    clearImage();
-}
-
-void PictureBoxWidget::clearImage() {
-    BitmapLease target(m_image.Handle());
-    if (!target.isValid()) return;
-    BitmapLease source(m_picture.Handle());
-    const gfx_bitmap_view &to = target.view();
-    const gfx_bitmap_view &from = source.view();
-    // The background colour shows only where the picture does not reach; on every redraw of
-    // a canvas the picture covers it whole, so skip the fill then.
-    if (!source.isValid() || from.width < to.width || from.height < to.height)
-        target.image().fill(palette().color(QPalette::Active, backgroundRole()));
-    if (!source.isValid()) return;
-    const int32_t rows = std::min(to.height, from.height);
-    const size_t rowBytes = size_t(std::min(to.width, from.width)) * 4;
-    for (int32_t y = 0; y < rows; ++y)
-        std::memcpy(to.pixels + ptrdiff_t(y) * to.stride, from.pixels + ptrdiff_t(y) * from.stride,
-                    rowBytes);
-}
-
-void PictureBoxWidget::Refresh() { repaint(); }
 
 void PictureBoxWidget::paintEvent(QPaintEvent *) {
-    ensureImage();
     QPainter painter(this);
     drawSunkenBorder(painter, rect(), palette());
     const QRect area(QPoint(kBorder, kBorder), drawingSize());
     // Held while painting: the library may be handed the same bitmap between two paints, but
     // never frees it under us.
-    BitmapLease lease(m_image.Handle());
+    const BitmapLease lease{gfx_handle(m_canvas)};
     if (lease.isValid())
         painter.drawImage(area, lease.image());  // no smoothing: nearest when scaled
     else
@@ -128,7 +66,20 @@ void PictureBoxWidget::paintEvent(QPaintEvent *) {
 
 void PictureBoxWidget::mouseMoveEvent(QMouseEvent *event) {
     const QPointF at = event->position() - QPointF(kBorder, kBorder);
-    emit MouseMove(event->buttons(), event->modifiers(), float(at.x()), float(at.y()));
+    const Qt::MouseButtons buttons = event->buttons();
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    toolkit::Gesture gesture{toolkit::Gesture::PointerMoved};
+    gesture.x = float(at.x());
+    gesture.y = float(at.y());
+    gesture.areaWidth = float(drawingSize().width());
+    gesture.areaHeight = float(drawingSize().height());
+    gesture.held = (buttons & Qt::LeftButton ? toolkit::LeftButton : 0) |
+                   (buttons & Qt::RightButton ? toolkit::RightButton : 0) |
+                   (buttons & Qt::MiddleButton ? toolkit::MiddleButton : 0) |
+                   (keys & Qt::ShiftModifier ? toolkit::ShiftKey : 0) |
+                   (keys & Qt::ControlModifier ? toolkit::ControlKey : 0) |
+                   (keys & Qt::AltModifier ? toolkit::AltKey : 0);
+    m_peer->report(gesture);
 }
 
 }  // namespace platform::qt

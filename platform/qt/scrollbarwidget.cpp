@@ -7,23 +7,59 @@
 #include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 
+#include "widgets.h"
+
 namespace platform::qt {
 
-ScrollBarWidget::ScrollBarWidget(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {
+ScrollBarWidget::ScrollBarWidget(const toolkit::Peer *peer, QWidget *parent)
+    : QScrollBar(Qt::Horizontal, parent), m_peer(peer) {
     setFocusPolicy(Qt::StrongFocus);  // takes focus like the classic control, for the keys
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBarWidget::onValueChanged);
-    connect(this, &QAbstractSlider::sliderPressed, this, [this] { m_valueBeforeDrag = value(); });
+    // Every step, key and thumb move comes through triggerAction, which announces it with the
+    // position the slider would take; the control's answer replaces that position before the
+    // slider takes it as its value.
+    connect(this, &QAbstractSlider::actionTriggered, this, &ScrollBarWidget::onAction);
     connect(this, &QAbstractSlider::sliderReleased, this, [this] {
-        if (value() != m_valueBeforeDrag) emit Change();
+        m_peer->report({toolkit::Gesture::ThumbReleased, sliderPosition()});
     });
 }
 
-void ScrollBarWidget::onValueChanged() {
-    if (isSliderDown())
-        emit Scroll();
-    else
-        emit Change();
+void ScrollBarWidget::setPosition(int position) {
+    m_position = position;
+    setValue(position);
+}
+
+void ScrollBarWidget::onAction(int action) {
+    using G = toolkit::Gesture;
+    G gesture;
+    switch (action) {
+        case SliderSingleStepAdd:
+            gesture.type = G::LineRight;
+            break;
+        case SliderSingleStepSub:
+            gesture.type = G::LineLeft;
+            break;
+        case SliderPageStepAdd:
+            gesture.type = G::PageRight;
+            break;
+        case SliderPageStepSub:
+            gesture.type = G::PageLeft;
+            break;
+        case SliderToMinimum:
+            gesture.type = G::First;
+            break;
+        case SliderToMaximum:
+            gesture.type = G::Last;
+            break;
+        case SliderMove:
+            gesture.type = G::ThumbMoved;
+            gesture.position = sliderPosition();
+            break;
+        default:
+            return;
+    }
+    m_peer->report(gesture);
+    setSliderPosition(m_position);  // inside triggerAction: no further action
 }
 
 QStyleOptionSlider ScrollBarWidget::styleOption() const {

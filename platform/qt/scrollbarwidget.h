@@ -1,49 +1,35 @@
 // SPDX-License-Identifier: MIT
-// The Qt widget behind HScrollBar: a QScrollBar with the classic Scroll and Change signals.
+// The Qt widget behind HScrollBar: a QScrollBar that reports what the user does to it.
 #pragma once
 
 #include <QBasicTimer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <cstdint>
+
+#include "toolkit.h"
 
 namespace platform::qt {
 
-// A horizontal QScrollBar with 16-bit Min, Max, LargeChange, SmallChange and Value (set the
-// value with QAbstractSlider::setValue) and two events:
-//  - Scroll: while the thumb is dragged, once for every change of Value;
-//  - Change: once for every change of Value by any other means (an arrow, the track, the
-//    keyboard, the program), once per step while an arrow or the track is held, and once at
-//    the end of a drag, if the value then differs from the value before the drag began.
-// A click on the track moves Value by LargeChange towards the click, whatever the style's
+// A horizontal QScrollBar whose every action (an arrow, the track, a key, the thumb moved or
+// let go) is reported to its control as a gesture; the control decides the value, which the
+// bar then shows. A click on the track is a page step towards the click, whatever the style's
 // preference, and a held click repeats until the thumb reaches the pointer; the middle button
-// does nothing. Left/Up and Right/Down move by SmallChange, Page Up/Down by LargeChange,
-// Home/End to Min/Max. There is no context menu. With the keyboard focus it draws the style's
-// focus frame around itself, as other controls do (the style draws none for scroll bars).
+// does nothing. Left/Up and Right/Down are line steps, Page Up/Down page steps, Home/End the
+// ends. There is no context menu. With the keyboard focus it draws the style's focus frame
+// around itself, as other controls do (the style draws none for scroll bars).
 class ScrollBarWidget : public QScrollBar {
     Q_OBJECT
 
 public:
-    explicit ScrollBarWidget(QWidget *parent = nullptr);
+    ScrollBarWidget(const toolkit::Peer *peer, QWidget *parent);
 
-    int16_t Min() const { return int16_t(minimum()); }
-    void setMin(int16_t min) { setMinimum(min); }
-    int16_t Max() const { return int16_t(maximum()); }
-    void setMax(int16_t max) { setMaximum(max); }
-    int16_t LargeChange() const { return int16_t(pageStep()); }
-    void setLargeChange(int16_t step) { setPageStep(step); }
-    int16_t SmallChange() const { return int16_t(singleStep()); }
-    void setSmallChange(int16_t step) { setSingleStep(step); }
-    int16_t Value() const { return int16_t(value()); }
+    // Shows the position the control decided.
+    void setPosition(int position);
 
     // Where the style puts `part` (an arrow, a half of the track, the thumb), in the bar's
     // coordinates: the geometry its own mouse handling hit-tests against.
     QRect partRect(QStyle::SubControl part) const;
-
-signals:
-    void Scroll();
-    void Change();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,11 +43,12 @@ protected:
 private:
     QStyleOptionSlider styleOption() const;
     QStyle::SubControl hitTest(const QPoint &pos) const;
-    void onValueChanged();
+    void onAction(int action);
     bool stepTowardsPointer();
     void stopPaging();
 
-    int m_valueBeforeDrag = 0;
+    const toolkit::Peer *m_peer;
+    int m_position = 0;
     // The half of the track held down with the left button, where the pointer is, and the
     // timer that repeats the step.
     QStyle::SubControl m_pagePressed = QStyle::SC_None;

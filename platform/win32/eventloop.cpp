@@ -15,7 +15,7 @@ void initialise() {
 }
 
 int runEventLoop(Form &window) {
-    const HWND hwnd = window.native().hwnd;
+    const HWND hwnd = hwndOf(window);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (IsWindow(hwnd) && IsDialogMessageW(hwnd, &message)) continue;

@@ -1,94 +1,64 @@
 // SPDX-License-Identifier: MIT
-// The window procedures: where Win32 messages become the controls' events. The window and the
+// The window procedures: where Win32 messages become gestures, in one place. The window and the
 // frames receive their children's notifications (BN_CLICKED of check boxes and option buttons,
-// WM_HSCROLL of scroll bars); picture boxes paint their backing image and report the mouse.
-#include <algorithm>
-
-#include "checkbox.h"
-#include "frame.h"
-#include "hscrollbar.h"
+// WM_HSCROLL of scroll bars); picture boxes paint their canvas and report the pointer.
 #include "native.h"
-#include "optionbutton.h"
-#include "picturebox.h"
 
 namespace platform::win32 {
 namespace {
 
-// WM_HSCROLL of a scroll bar: the bar does not move by itself; its new position follows from
-// the request. The thumb dragged raises Scroll for every new value, and Change at the end if
-// the value then differs from where the drag began; every other request that changes the
-// value raises Change.
-void scrolled(HScrollBar &control, int request) {
-    auto &b = static_cast<ScrollBarNative &>(control.native());
-    int value = b.value;
+using toolkit::Gesture;
+
+// WM_HSCROLL of a scroll bar: the bar does not move by itself; the control decides the value
+// and shows it (setScrollPosition).
+void scrolled(const toolkit::Peer &bar, int request) {
+    Gesture gesture;
     switch (request) {
         case SB_LINELEFT:
-            value -= b.smallChange;
+            gesture.type = Gesture::LineLeft;
             break;
         case SB_LINERIGHT:
-            value += b.smallChange;
+            gesture.type = Gesture::LineRight;
             break;
         case SB_PAGELEFT:
-            value -= b.largeChange;
+            gesture.type = Gesture::PageLeft;
             break;
         case SB_PAGERIGHT:
-            value += b.largeChange;
+            gesture.type = Gesture::PageRight;
             break;
         case SB_LEFT:
-            value = b.min;
+            gesture.type = Gesture::First;
             break;
         case SB_RIGHT:
-            value = b.max;
+            gesture.type = Gesture::Last;
             break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: {
             SCROLLINFO info{};
             info.cbSize = sizeof info;
             info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(b.hwnd, SB_CTL, &info);
-            if (!b.dragging) {
-                b.dragging = true;
-                b.valueBeforeDrag = b.value;
-            }
-            value = info.nTrackPos;
+            GetScrollInfo(bar.hwnd, SB_CTL, &info);
+            gesture.type = request == SB_THUMBTRACK ? Gesture::ThumbMoved : Gesture::ThumbReleased;
+            gesture.position = info.nTrackPos;
             break;
         }
-        default:  // SB_ENDSCROLL
-            return;
+        default:
+            return;  // SB_ENDSCROLL
     }
-    const auto clamped = int16_t(std::clamp<int>(value, b.min, std::max(b.min, b.max)));
-    const bool changed = clamped != b.value;
-    b.value = clamped;
-    if (changed) SetScrollPos(b.hwnd, SB_CTL, clamped, TRUE);
-    if (request == SB_THUMBTRACK) {
-        if (changed) control.Scroll.raise();
-    } else if (request == SB_THUMBPOSITION) {
-        b.dragging = false;
-        if (b.value != b.valueBeforeDrag) control.Change.raise();
-    } else if (changed) {
-        control.Change.raise();
-    }
-}
-
-void clicked(Control *control) {
-    if (auto *box = dynamic_cast<CheckBox *>(control)) {
-        box->Click.raise();
-    } else if (auto *button = dynamic_cast<OptionButton *>(control)) {
-        // The auto radio button has put itself down and the others of its group up.
-        markOptionGroups(GetParent(button->native().hwnd));
-        button->Click.raise(button->Index());
-    }
+    bar.report(gesture);
 }
 
 LRESULT CALLBACK containerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
-                clicked(controlOf(reinterpret_cast<HWND>(lParam)));
+                if (const toolkit::Peer *peer = peerOf(reinterpret_cast<HWND>(lParam)))
+                    peer->report({Gesture::Click});
             return 0;
         case WM_HSCROLL:
-            if (auto *bar = dynamic_cast<HScrollBar *>(controlOf(reinterpret_cast<HWND>(lParam))))
-                scrolled(*bar, LOWORD(wParam));
+            if (const toolkit::Peer *peer = peerOf(reinterpret_cast<HWND>(lParam));
+                peer != nullptr && peer->kind == toolkit::Kind::ScrollBar)
+                scrolled(*peer, LOWORD(wParam));
             return 0;
         case WM_SIZE:
             // A frame's group box fills it, below its controls.
@@ -107,18 +77,37 @@ LRESULT CALLBACK containerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-int16_t buttonBits(WPARAM keys) {
-    return int16_t((keys & MK_LBUTTON ? 1 : 0) | (keys & MK_RBUTTON ? 2 : 0) |
-                   (keys & MK_MBUTTON ? 4 : 0));
+int held(WPARAM keys) {
+    return (keys & MK_LBUTTON ? toolkit::LeftButton : 0) |
+           (keys & MK_RBUTTON ? toolkit::RightButton : 0) |
+           (keys & MK_MBUTTON ? toolkit::MiddleButton : 0) |
+           (keys & MK_SHIFT ? toolkit::ShiftKey : 0) |
+           (keys & MK_CONTROL ? toolkit::ControlKey : 0) |
+           (GetKeyState(VK_MENU) < 0 ? toolkit::AltKey : 0);
 }
 
-int16_t shiftBits(WPARAM keys) {
-    return int16_t((keys & MK_SHIFT ? 1 : 0) | (keys & MK_CONTROL ? 2 : 0) |
-                   (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+// The canvas straight from its pixels; above 96 dpi scaled to the client area, nearest
+// neighbour, so it stays crisp.
+void paintCanvas(HDC dc, const RECT &area, uintptr_t canvas) {
+    const toolkit::Pixels pixels = toolkit::lockPixels(canvas);
+    if (pixels.data == nullptr) {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, 0, 0, area.right, area.bottom, 0, 0, pixels.width, pixels.height, pixels.data,
+                  &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 LRESULT CALLBACK pictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *box = dynamic_cast<PictureBox *>(controlOf(hwnd));
+    const toolkit::Peer *peer = peerOf(hwnd);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers every pixel
@@ -127,32 +116,22 @@ LRESULT CALLBACK pictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             const HDC dc = BeginPaint(hwnd, &paint);
             RECT area;
             GetClientRect(hwnd, &area);
-            if (box != nullptr && !box->Image().isNull()) {
-                const auto &b = static_cast<PictureBoxNative &>(box->native());
-                const int w = b.image.width(), h = b.image.height();
-                if (area.right == w && area.bottom == h) {
-                    BitBlt(dc, 0, 0, w, h, b.dc, 0, 0, SRCCOPY);
-                } else {  // above 96 dpi: nearest neighbour, so the canvas stays crisp
-                    SetStretchBltMode(dc, COLORONCOLOR);
-                    StretchBlt(dc, 0, 0, area.right, area.bottom, b.dc, 0, 0, w, h, SRCCOPY);
-                }
-            } else {
-                FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
-            }
+            paintCanvas(dc, area, peer != nullptr ? peer->canvas : 0);
             EndPaint(hwnd, &paint);
             return 0;
         }
         case WM_MOUSEMOVE:
-            // Client coordinates, in canvas pixels (fractional above 96 dpi); negative or past
-            // the edge while captured.
-            if (box != nullptr) {
+            // Client coordinates (device pixels); negative or past the edge while captured.
+            if (peer != nullptr) {
                 RECT area;
                 GetClientRect(hwnd, &area);
-                const float sx = area.right > 0 ? box->ScaleWidth() / float(area.right) : 1.0f;
-                const float sy = area.bottom > 0 ? box->ScaleHeight() / float(area.bottom) : 1.0f;
-                box->MouseMove.raise(buttonBits(wParam), shiftBits(wParam),
-                                     float(GET_X_LPARAM(lParam)) * sx,
-                                     float(GET_Y_LPARAM(lParam)) * sy);
+                Gesture gesture{Gesture::PointerMoved};
+                gesture.x = float(GET_X_LPARAM(lParam));
+                gesture.y = float(GET_Y_LPARAM(lParam));
+                gesture.areaWidth = float(area.right);
+                gesture.areaHeight = float(area.bottom);
+                gesture.held = held(wParam);
+                peer->report(gesture);
             }
             return 0;
         case WM_LBUTTONDOWN:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The Win32 window behind each forms control, and what the implementation's files share.
+// The Win32 window behind each forms control, and what the toolkit parts' files share.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -18,27 +18,28 @@
 
 #include "bitmap.h"
 #include "control.h"
-#include "picture.h"
+#include "text.h"
+#include "toolkit.h"
 
 namespace platform {
 
 // The control's window, destroyed with the control. The window's GWLP_USERDATA points back to
-// the control, which is how the window procedures find it. What a kind of control keeps
-// beyond its window lives in a derived struct.
-struct Control::Native {
-    Native() = default;
-    virtual ~Native();
-    Native(const Native &) = delete;
-    Native &operator=(const Native &) = delete;
-
+// the peer, which is how the window procedures find it.
+struct toolkit::Peer {
     HWND hwnd = nullptr;
-    bool visible = true;  // as set by setVisible; a covered frame is hidden but stays "visible"
+    Kind kind = Kind::Window;
+    Receiver *receiver = nullptr;  // nullptr once the control is being destroyed
+    uintptr_t canvas = 0;          // a picture box's bitmap (an HBITMAP), painted in WM_PAINT
+
+    void report(const Gesture &gesture) const {
+        if (receiver != nullptr) receiver->gesture(gesture);
+    }
 };
 
 namespace win32 {
 
-// Window classes of our own: the window and the frames (containers whose procedure maps their
-// children's notifications to events) and the picture boxes.
+// Window classes of our own: the window and the frames (containers whose procedure turns their
+// children's notifications into gestures) and the picture boxes.
 inline constexpr wchar_t kFormClass[] = L"ZemCBmpForm";
 inline constexpr wchar_t kFrameClass[] = L"ZemCBmpFrame";
 inline constexpr wchar_t kPictureBoxClass[] = L"ZemCBmpPictureBox";
@@ -49,13 +50,12 @@ inline constexpr int kGroupBoxId = 1;
 // Registers the classes above once (the window procedures are in messages.cpp).
 void registerClasses();
 
-// The control a window belongs to, or nullptr.
-Control *controlOf(HWND hwnd);
-
-// A child window of `container` with the control's back pointer, the platform's GUI font and
-// the given styles (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS are added).
-HWND createChild(const wchar_t *windowClass, DWORD style, DWORD exStyle, Control &container);
-void attach(HWND hwnd, Control *control);
+// The peer a window belongs to, or nullptr.
+toolkit::Peer *peerOf(HWND hwnd);
+// The window of a control.
+inline HWND hwndOf(const Control &control) {
+    return control.peer() != nullptr ? control.peer()->hwnd : nullptr;
+}
 
 // The platform's default GUI font (the message font of the system's metrics), created once.
 HFONT guiFont();
@@ -65,11 +65,7 @@ HFONT guiFont();
 int toDevice(int logical);
 int toLogical(int device);
 
-std::wstring wide(const std::string &utf8);
-std::string utf8(const std::wstring &wide);
 std::string windowText(HWND hwnd);
-// The system's text for GetLastError(), without its full stop.
-std::string lastErrorText();
 
 // Sets the option buttons of a container so that exactly the first of each run of them in
 // the tab order starts a group, and only the button that is down is a tab stop.
@@ -78,24 +74,6 @@ void markOptionGroups(HWND container);
 // The pixels of a bitmap made by Bitmap (a top-down 32-bit DIB section; rows of width * 4
 // bytes), after GDI has finished drawing into it; nullptr for an empty bitmap.
 uint32_t *pixelsOf(const Bitmap &bitmap);
-
-// A picture box's state: its picture, its backing image (a top-down 32-bit DIB section)
-// selected into a memory DC.
-struct PictureBoxNative : Control::Native {
-    ~PictureBoxNative() override;
-    Picture picture;
-    Bitmap image;
-    HDC dc = nullptr;
-    HGDIOBJ originalBitmap = nullptr;  // the DC's own bitmap, selected back before deleting
-    bool autoSize = false;
-};
-
-// A scroll bar's state: the bar holds position and range, this the steps and the drag.
-struct ScrollBarNative : Control::Native {
-    int16_t min = 0, max = 32767, largeChange = 1, smallChange = 1, value = 0;
-    bool dragging = false;
-    int16_t valueBeforeDrag = 0;
-};
 
 }  // namespace win32
 }  // namespace platform

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QIcon>
+#include <QLabel>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -19,14 +21,10 @@
 
 #include "bitmaplease.h"
 #include "checkbox.h"
-#include "checkboxwidget.h"
 #include "frame.h"
-#include "framewidget.h"
 #include "hscrollbar.h"
 #include "label.h"
-#include "labelwidget.h"
 #include "optionbutton.h"
-#include "optionbuttonwidget.h"
 #include "picturebox.h"
 #include "pictureboxwidget.h"
 #include "started_form.h"
@@ -184,7 +182,7 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
         else if (const auto *frame = qobject_cast<const QGroupBox *>(control))
             EXPECT_EQ(frame->title(), caption);
         else
-            EXPECT_EQ(static_cast<const platform::qt::LabelWidget *>(control)->Caption(), caption);
+            EXPECT_EQ(static_cast<const QLabel *>(control)->text(), caption);
     }
 
     const struct {
@@ -219,7 +217,6 @@ TEST(frmDemoCreation, CaptionsAndSettingsAreTheDesignOnes) {
     for (const auto &b : boxes) {
         SCOPED_TRACE(b.box->Name());
         EXPECT_EQ(b.box->AutoSize(), b.autoSize);
-        EXPECT_TRUE(b.box->AutoRedraw());
         EXPECT_EQ(b.box->Visible(), b.visible);
         EXPECT_EQ(b.box->ScaleWidth(), b.scaleWidth);
         EXPECT_EQ(b.box->ScaleHeight(), b.scaleHeight);

@@ -12,7 +12,6 @@
 #include "bitmaplease.h"
 #include "frmdemo.h"
 #include "optionbutton.h"
-#include "optionbuttonwidget.h"
 #include "picturebox.h"
 #include "pictureboxwidget.h"
 #include "started_form.h"

@@ -72,9 +72,9 @@ TEST_F(BrightnessTest, DraggingTheThumbRedrawsOnEveryStepAndOnceAtTheEnd) {
     EXPECT_GT(scrolls, 1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(calls("ZemBrightness"), before + scrolls + changes);
-    EXPECT_GT(bar->Value(), 0);
+    EXPECT_GT(control->Value(), 0);
     EXPECT_PRED_FORMAT2(model::SamePixels, canvas(f.picBrightness),
-                        model::brightened(model::photo(), bar->Value()));
+                        model::brightened(model::photo(), control->Value()));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ protected:
         m_form->Load();
         return *m_form;
     }
+    void close() { m_form.reset(); }
 
     // The calls made since the last take (the binding has the library loaded by then).
     static std::vector<RecordedCall> take() {
@@ -258,13 +259,15 @@ TEST_F(PageCallsTest, CaptionSurvivesTheCounterCrossingItsLimits) {
 }
 
 #if defined(_WIN32)
-// The Win32 controls release every GDI object they create: windows created, redrawn on every
-// page and closed leave the process's count of GDI objects as it was. Wine does not count them
-// (GetGuiResources gives 0), so there the test is skipped.
+// The Win32 controls release every GDI object they create. Everywhere, Wine included: each
+// bitmap and device context that a window's canvases held (backing images, their DCs, the
+// pictures) is unknown to GDI once the window is gone. Where the system counts a process's GDI
+// objects (Windows; Wine gives 0), windows created, redrawn on every page and closed also leave
+// that count as it was, which covers what the canvases do not show (fonts, brushes, icons).
 TEST_F(PageCallsTest, WindowsLeaveNoGdiObjectBehind) {
     const auto count = [] { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); };
-    if (count() == 0) GTEST_SKIP() << "this system does not count GDI objects";
-    const auto lifeOfAWindow = [this] {
+    std::vector<HGDIOBJ> held;
+    const auto lifeOfAWindow = [&] {
         frmDemo &f = start();
         f.show();
         f.HScroll1->setValue(40);
@@ -272,11 +275,22 @@ TEST_F(PageCallsTest, WindowsLeaveNoGdiObjectBehind) {
         f.chkRotSmooth->setValue(1);
         f.HScroll3->setValue(-450);
         for (int page : {1, 2, 0}) f.optMenu[size_t(page)]->setValue(true);
+        for (platform::PictureBox *box :
+             {f.picBrightness, f.picRot, f.picRotate, f.picSchwan, f.picBlend}) {
+            held.push_back(reinterpret_cast<HGDIOBJ>(box->Image().native()));
+            held.push_back(reinterpret_cast<HGDIOBJ>(uintptr_t(box->hDC())));
+            if (const platform::Bitmap *picture = box->Picture().bitmap())
+                held.push_back(reinterpret_cast<HGDIOBJ>(picture->native()));
+        }
+        close();
     };
     lifeOfAWindow();  // and what is made once a process: the GUI font, the window classes
     const DWORD before = count();
     for (int i = 0; i < 3; ++i) lifeOfAWindow();
     EXPECT_EQ(count(), before);
+    ASSERT_EQ(held.size(), 4u * 15u);  // five backing images, their DCs and their pictures
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(GetObjectType(held[i]), 0u) << "object " << i << " outlived its window";
 }
 #endif
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The C++ owners of graphics handles (Bitmap, DeviceContext), leases on their pixels, and
+// The C++ owner of bitmaps, the Qt toolkit's drawing contexts and leases on pixels, and
 // picture objects.
 #include <gtest/gtest.h>
 
@@ -12,14 +12,13 @@
 
 #include "bitmap.h"
 #include "bitmaplease.h"
-#include "devicecontext.h"
 #include "error_capture.h"
 #include "imageconversion.h"
 #include "picture.h"
+#include "toolkit.h"
 
 using platform::Bitmap;
 using platform::BitmapLease;
-using platform::DeviceContext;
 using platform::Picture;
 
 namespace {
@@ -122,37 +121,37 @@ TEST(BitmapLease, KeepsThePixelsAliveAfterTheBitmapIsDestroyed) {
 }
 
 TEST(BitmapLease, RefusesHandlesThatNameNoBitmap) {
-    const DeviceContext dc;
+    const auto dc = gfx_handle(platform::toolkit::createDrawingContext());
     gfx_handle destroyed = 0;
     {
         const Bitmap gone(1, 1);
         destroyed = gone.Handle();
     }
-    for (const gfx_handle handle :
-         {gfx_handle(0), gfx_handle(0x12345678), dc.Handle(), destroyed}) {
+    for (const gfx_handle handle : {gfx_handle(0), gfx_handle(0x12345678), dc, destroyed}) {
         SCOPED_TRACE(handle);
         const BitmapLease lease(handle);
         EXPECT_FALSE(lease.isValid());
         EXPECT_TRUE(lease.image().isNull());
+        EXPECT_EQ(platform::toolkit::lockPixels(handle).data, nullptr);
     }
+    platform::toolkit::destroyDrawingContext(dc);
 }
 
-TEST(DeviceContext, SelectsAndDeselectsABitmapAndIsDestroyedWithItsOwner) {
+TEST(DrawingContext, SelectsAndDeselectsABitmapAndLeavesItWhenDestroyed) {
+    namespace toolkit = platform::toolkit;
     const Bitmap bitmap(2, 2);
-    gfx_handle handle = 0;
-    {
-        DeviceContext dc;
-        handle = dc.Handle();
-        ASSERT_NE(handle, 0u);
-        dc.select(bitmap.Handle());
-        gfx_handle selected = 0;
-        ASSERT_EQ(gfx_dc_selected(handle, &selected), GFX_OK);
-        EXPECT_EQ(selected, bitmap.Handle());
-        dc.select(0);
-        ASSERT_EQ(gfx_dc_selected(handle, &selected), GFX_OK);
-        EXPECT_EQ(selected, 0u);
-    }
+    const uintptr_t dc = toolkit::createDrawingContext();
+    const auto handle = gfx_handle(dc);
+    ASSERT_NE(handle, 0u);
+    toolkit::selectBitmap(dc, bitmap.native());
     gfx_handle selected = 0;
+    ASSERT_EQ(gfx_dc_selected(handle, &selected), GFX_OK);
+    EXPECT_EQ(selected, bitmap.Handle());
+    toolkit::selectBitmap(dc, 0);
+    ASSERT_EQ(gfx_dc_selected(handle, &selected), GFX_OK);
+    EXPECT_EQ(selected, 0u);
+    toolkit::selectBitmap(dc, bitmap.native());
+    toolkit::destroyDrawingContext(dc);
     EXPECT_EQ(gfx_dc_selected(handle, &selected), GFX_E_HANDLE);
     EXPECT_TRUE(handleIsLive(bitmap.Handle()));
 }

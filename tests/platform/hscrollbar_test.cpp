@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The horizontal scroll bar's events, driven by real mouse and key events.
+// The scroll bar on Qt, beyond the controls' contract (contract/): track clicks under a style
+// that jumps, held arrows and track clicks that repeat, and no context menu.
+#include "hscrollbar.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
@@ -12,9 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "scrollbarwidget.h"
-
-using HScrollBar = platform::qt::ScrollBarWidget;
+#include "form.h"
+#include "widgets.h"
 
 namespace {
 
@@ -50,29 +52,29 @@ void fireTimers(QObject *object) {
 class HScrollBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host = std::make_unique<QWidget>();
-        host->resize(360, 60);
-        bar = new HScrollBar(host.get());
-        bar->setGeometry(16, 20, 321, 17);  // as on the pages
+        host = std::make_unique<platform::Form>();
+        host->setClientSize({360, 60});
+        bar = new platform::HScrollBar(*host);
+        bar->setGeometry({16, 20, 321, 17});  // as on the pages
         bar->setMin(-255);
         bar->setMax(255);
         bar->setLargeChange(32);
         bar->setSmallChange(1);
         bar->setValue(0);
-        QObject::connect(bar, &HScrollBar::Scroll, bar,
-                         [this] { scrolls.push_back(bar->Value()); });
-        QObject::connect(bar, &HScrollBar::Change, bar,
-                         [this] { changes.push_back(bar->Value()); });
+        bar->Scroll.connect([this] { scrolls.push_back(bar->Value()); });
+        bar->Change.connect([this] { changes.push_back(bar->Value()); });
+        w = platform::qt::widget(bar);
         host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::qt::widget(host.get())));
     }
 
-    QPoint thumbCentre() const { return bar->partRect(QStyle::SC_ScrollBarSlider).center(); }
+    QPoint thumbCentre() const { return w->partRect(QStyle::SC_ScrollBarSlider).center(); }
 
-    std::unique_ptr<QWidget> host;
-    HScrollBar *bar = nullptr;
-    std::vector<int> scrolls;  // Value at each Scroll
-    std::vector<int> changes;  // Value at each Change
+    std::unique_ptr<platform::Form> host;
+    platform::HScrollBar *bar = nullptr;
+    platform::qt::ScrollBarWidget *w = nullptr;  // the bar's widget
+    std::vector<int> scrolls;                    // Value at each Scroll
+    std::vector<int> changes;                    // Value at each Change
 };
 
 }  // namespace
@@ -94,28 +96,28 @@ TEST_F(HScrollBarTest, ArrowAndTrackClicksRaiseOneChangeBySmallOrLargeChange) {
         SCOPED_TRACE(c.name);
         bar->setValue(0);
         changes.clear();
-        const QRect r = bar->partRect(c.control);
+        const QRect r = w->partRect(c.control);
         const QPoint at = !c.farEnd ? r.center()
                           : c.control == QStyle::SC_ScrollBarAddPage
                               ? QPoint(r.right() - 1, r.center().y())
                               : QPoint(r.left() + 1, r.center().y());
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_EQ(bar->Value(), c.expected);
         EXPECT_EQ(changes, std::vector<int>{c.expected});
         EXPECT_TRUE(scrolls.empty());
-        EXPECT_TRUE(timersOf(bar).empty()) << "a repeat outlived the release";
+        EXPECT_TRUE(timersOf(w).empty()) << "a repeat outlived the release";
     }
 }
 
 TEST_F(HScrollBarTest, TrackClicksStepEvenUnderAStyleThatJumps) {
     JumpingStyle style;
-    bar->setStyle(&style);
-    const QRect track = bar->partRect(QStyle::SC_ScrollBarAddPage);
+    w->setStyle(&style);
+    const QRect track = w->partRect(QStyle::SC_ScrollBarAddPage);
     const QPoint farEnd(track.right() - 1, track.center().y());
     // The style does jump a plain QScrollBar, laid out like ours, to the click...
-    QScrollBar plain(Qt::Horizontal, host.get());
+    QScrollBar plain(Qt::Horizontal, platform::qt::widget(host.get()));
     plain.setStyle(&style);
-    plain.setGeometry(bar->geometry());
+    plain.setGeometry(w->geometry());
     plain.setRange(-255, 255);
     plain.setPageStep(32);
     plain.show();
@@ -123,29 +125,29 @@ TEST_F(HScrollBarTest, TrackClicksStepEvenUnderAStyleThatJumps) {
     ASSERT_GT(plain.value(), 200);
 
     // ...but not ours, and the middle button does nothing at all.
-    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, farEnd);
+    QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, farEnd);
     EXPECT_EQ(bar->Value(), 0);
     EXPECT_TRUE(changes.empty());
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, farEnd);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, farEnd);
     EXPECT_EQ(bar->Value(), 32);
     EXPECT_EQ(changes, std::vector<int>{32});
     EXPECT_TRUE(scrolls.empty());
-    bar->setStyle(nullptr);
+    w->setStyle(nullptr);
     plain.setStyle(nullptr);
 }
 
 TEST_F(HScrollBarTest, DragRaisesScrollForEveryValueAndOneChangeOnRelease) {
     const QPoint start = thumbCentre();
-    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
-    for (int dx = 3; dx <= 60; dx += 3) QTest::mouseMove(bar, start + QPoint(dx, 0));
-    QTest::mouseMove(bar, start + QPoint(60, 0));  // no movement: no event
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, start);
+    for (int dx = 3; dx <= 60; dx += 3) QTest::mouseMove(w, start + QPoint(dx, 0));
+    QTest::mouseMove(w, start + QPoint(60, 0));  // no movement: no event
     EXPECT_TRUE(changes.empty()) << "Change during the drag";
     ASSERT_GE(scrolls.size(), 10u);
     for (size_t i = 1; i < scrolls.size(); ++i)
         EXPECT_GT(scrolls[i], scrolls[i - 1]) << "a Scroll without a new value";
     EXPECT_EQ(scrolls.back(), bar->Value());
 
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 0));
     EXPECT_EQ(changes, std::vector<int>{scrolls.back()});
 }
 
@@ -154,42 +156,42 @@ TEST_F(HScrollBarTest, DragEndingWhereItBeganRaisesNoChange) {
     bar->setValue(-255);
     changes.clear();
     const QPoint start = thumbCentre();
-    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(bar, start + QPoint(40, 0));
-    QTest::mouseMove(bar, start);
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(w, start + QPoint(40, 0));
+    QTest::mouseMove(w, start);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, start);
     EXPECT_EQ(scrolls.size(), 2u);
     EXPECT_EQ(bar->Value(), -255);
     EXPECT_TRUE(changes.empty());
 
     const size_t scrolled = scrolls.size();  // a press and release on the thumb: no event
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, thumbCentre());
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, thumbCentre());
     EXPECT_EQ(scrolls.size(), scrolled);
     EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(HScrollBarTest, HeldArrowRaisesOneChangePerRepeatedStep) {
-    const QPoint arrow = bar->partRect(QStyle::SC_ScrollBarAddLine).center();
-    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, arrow);
-    for (int i = 0; i < 4; ++i) fireTimers(bar);
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, arrow);
+    const QPoint arrow = w->partRect(QStyle::SC_ScrollBarAddLine).center();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, arrow);
+    for (int i = 0; i < 4; ++i) fireTimers(w);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, arrow);
     EXPECT_EQ(changes, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(scrolls.empty());
-    EXPECT_TRUE(timersOf(bar).empty());
+    EXPECT_TRUE(timersOf(w).empty());
 }
 
 TEST_F(HScrollBarTest, HeldTrackClickRepeatsUntilTheThumbReachesThePointer) {
-    const QRect track = bar->partRect(QStyle::SC_ScrollBarAddPage);
+    const QRect track = w->partRect(QStyle::SC_ScrollBarAddPage);
     const QPoint pointer(track.left() + track.width() / 2, track.center().y());
-    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, pointer);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, pointer);
     ASSERT_EQ(changes, std::vector<int>{32});
-    for (int i = 0; i < 20 && !timersOf(bar).empty(); ++i) fireTimers(bar);
-    EXPECT_TRUE(timersOf(bar).empty()) << "still repeating";
-    EXPECT_TRUE(bar->partRect(QStyle::SC_ScrollBarSlider).contains(pointer));
+    for (int i = 0; i < 20 && !timersOf(w).empty(); ++i) fireTimers(w);
+    EXPECT_TRUE(timersOf(w).empty()) << "still repeating";
+    EXPECT_TRUE(w->partRect(QStyle::SC_ScrollBarSlider).contains(pointer));
     ASSERT_GE(changes.size(), 2u);
     for (size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(changes[i], 32 * int(i + 1));
     EXPECT_LT(bar->Value(), 255);
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, pointer);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pointer);
     EXPECT_TRUE(scrolls.empty());
 }
 
@@ -208,7 +210,7 @@ TEST_F(HScrollBarTest, KeysMoveTheValueTheWayTheyPoint) {
         SCOPED_TRACE(c.name);
         bar->setValue(0);
         changes.clear();
-        QTest::keyClick(bar, c.key);
+        QTest::keyClick(w, c.key);
         EXPECT_EQ(bar->Value(), c.expected);
         EXPECT_EQ(changes, std::vector<int>{c.expected});
     }
@@ -225,15 +227,15 @@ TEST_F(HScrollBarTest, SettingTheValueRaisesChangeOnlyWhenItDiffers) {
 
 TEST_F(HScrollBarTest, RightClickOpensNoMenu) {
     bool menuShown = false;
-    QTimer::singleShot(0, bar, [&] {  // runs inside a menu's event loop, if one opens
+    QTimer::singleShot(0, w, [&] {  // runs inside a menu's event loop, if one opens
         if (QWidget *popup = QApplication::activePopupWidget()) {
             menuShown = true;
             popup->close();
         }
     });
     const QPoint at = thumbCentre();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
-    QApplication::sendEvent(bar, &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
     QCoreApplication::processEvents();
     EXPECT_FALSE(menuShown);
     EXPECT_EQ(bar->Value(), 0);

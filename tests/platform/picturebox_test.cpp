@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The picture box: sizes, backing image, Cls, the shared picture, painting and MouseMove.
+// The picture box on Qt, beyond the controls' contract (contract/): the drawing context of the
+// handle table, the shared picture, Qt's mouse events, painting and high-density screens.
+#include "picturebox.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,15 +13,17 @@
 #include <memory>
 #include <vector>
 
+#include "bitmap.h"
 #include "bitmaplease.h"
+#include "form.h"
 #include "imageconversion.h"
 #include "picture.h"
-#include "pictureboxwidget.h"
+#include "widgets.h"
 
 using platform::BitmapLease;
 using platform::Picture;
 using platform::qt::pictureFromImage;
-using PictureBox = platform::qt::PictureBoxWidget;
+using platform::qt::widget;
 
 namespace {
 
@@ -53,76 +58,23 @@ private:
 class PictureBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host = std::make_unique<QWidget>();
-        host->resize(200, 150);
-        box = new PictureBox(host.get());
-        box->setGeometry(10, 10, 100, 80);
+        form = std::make_unique<platform::Form>();
+        form->setClientSize({200, 150});
+        box = new platform::PictureBox(*form);
+        box->setGeometry({10, 10, 100, 80});
+        w = widget(box);
     }
     void showHost() {
-        host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget(form.get())));
     }
 
-    std::unique_ptr<QWidget> host;
-    PictureBox *box = nullptr;
+    std::unique_ptr<platform::Form> form;
+    platform::PictureBox *box = nullptr;
+    QWidget *w = nullptr;  // the box's widget
 };
 
 }  // namespace
-
-TEST_F(PictureBoxTest, AutoSizeTakesThePictureSizePlusTheBorder) {
-    const Picture picture = pictureFromImage(gradient(50, 30));
-
-    box->setPicture(picture);  // AutoSize off: the box keeps its size
-    EXPECT_EQ(box->size(), QSize(100, 80));
-    EXPECT_EQ(box->ScaleWidth(), 96.0f);
-    EXPECT_EQ(box->ScaleHeight(), 76.0f);
-
-    box->setAutoSize(true);
-    EXPECT_EQ(box->geometry(), QRect(10, 10, 54, 34));
-    EXPECT_EQ(box->ScaleWidth(), 50.0f);
-    EXPECT_EQ(box->ScaleHeight(), 30.0f);
-    EXPECT_EQ(QSize(box->Image().width(), box->Image().height()), QSize(50, 30));
-
-    PictureBox sized(host.get());
-    sized.setAutoSize(true);
-    sized.setPicture(pictureFromImage(gradient(7, 3)));
-    EXPECT_EQ(sized.size(), QSize(11, 7));
-}
-
-TEST_F(PictureBoxTest, BackingImageStartsAsACopyOfThePicture) {
-    box->setAutoSize(true);
-    const QImage source = gradient(50, 30);
-    box->setPicture(pictureFromImage(source));
-    ASSERT_NE(box->Image().Handle(), 0u);
-    EXPECT_NE(box->Image().Handle(), box->Picture().Handle());
-    EXPECT_EQ(copyOf(box->Image().Handle()), source);
-}
-
-TEST_F(PictureBoxTest, ClsRestoresThePictureInTheSameBackingImage) {
-    box->setAutoSize(true);
-    const QImage source = gradient(50, 30);
-    box->setPicture(pictureFromImage(source));
-    const gfx_handle image = box->Image().Handle();
-    BitmapLease(image).image().fill(Qt::magenta);
-
-    box->Cls();
-    EXPECT_EQ(box->Image().Handle(), image);
-    EXPECT_EQ(copyOf(image), source);
-    EXPECT_EQ(copyOf(box->Picture().Handle()), source) << "the picture itself was written";
-}
-
-TEST_F(PictureBoxTest, ClsFillsWhatThePictureDoesNotCoverWithTheBackground) {
-    const QImage source = gradient(50, 30);
-    box->setPicture(pictureFromImage(source));  // 96 × 76 drawing area
-    BitmapLease(box->Image().Handle()).image().fill(Qt::magenta);
-    box->Cls();
-    const QImage canvas = copyOf(box->Image().Handle());
-    EXPECT_EQ(canvas.copy(0, 0, 50, 30), source);
-    const QRgb background = box->palette().color(box->backgroundRole()).rgb();
-    EXPECT_EQ(canvas.pixel(50, 0), background);
-    EXPECT_EQ(canvas.pixel(0, 30), background);
-    EXPECT_EQ(canvas.pixel(95, 75), background);
-}
 
 TEST_F(PictureBoxTest, DrawingContextHasTheBackingImageSelected) {
     box->setAutoSize(true);
@@ -141,7 +93,7 @@ TEST_F(PictureBoxTest, AssignedPictureIsSharedAndEachBoxHasItsOwnBackingImage) {
     box->setAutoSize(true);
     const QImage source = gradient(50, 30);
     box->setPicture(pictureFromImage(source));
-    PictureBox other(host.get());
+    auto &other = *new platform::PictureBox(*form);
     other.setAutoSize(true);
     other.setPicture(box->Picture());
 
@@ -153,40 +105,47 @@ TEST_F(PictureBoxTest, AssignedPictureIsSharedAndEachBoxHasItsOwnBackingImage) {
 
 TEST_F(PictureBoxTest, MouseMoveGivesFloatPixelsRelativeToTheDrawingArea) {
     struct Move {
-        Qt::MouseButtons buttons;
-        Qt::KeyboardModifiers shift;
+        int16_t buttons, shift;
         float x, y;
     };
     std::vector<Move> moves;
-    QObject::connect(box, &PictureBox::MouseMove, box,
-                     [&](Qt::MouseButtons b, Qt::KeyboardModifiers s, float x, float y) {
-                         moves.push_back({b, s, x, y});
-                     });
+    box->MouseMove.connect([&](int16_t b, int16_t s, float x, float y) {
+        moves.push_back({b, s, x, y});
+    });
     showHost();
 
     const struct {
         const char *name;
         QPointF at;  // widget coordinates
-        Qt::MouseButton button;
+        Qt::MouseButtons button;
         Qt::KeyboardModifiers shift;
         float x, y;
+        int16_t Button, Shift;  // as the event gives them
     } cases[] = {
-        {"no button, fractional", {12.5, 7.25}, Qt::NoButton, Qt::NoModifier, 10.5f, 5.25f},
-        {"drawing-area origin", {2, 2}, Qt::NoButton, Qt::ShiftModifier, 0.0f, 0.0f},
-        {"on the border", {0, 1}, Qt::NoButton, Qt::NoModifier, -2.0f, -1.0f},
-        {"dragged outside", {-30, 400}, Qt::LeftButton, Qt::ControlModifier, -32.0f, 398.0f},
+        {"no button, fractional", {12.5, 7.25}, Qt::NoButton, Qt::NoModifier, 10.5f, 5.25f, 0, 0},
+        {"drawing-area origin", {2, 2}, Qt::NoButton, Qt::ShiftModifier, 0.0f, 0.0f, 0, 1},
+        {"on the border", {0, 1}, Qt::NoButton, Qt::NoModifier, -2.0f, -1.0f, 0, 0},
+        {"dragged outside", {-30, 400}, Qt::LeftButton, Qt::ControlModifier, -32.0f, 398.0f, 1, 2},
+        {"right and middle, Alt",
+         {5, 5},
+         Qt::RightButton | Qt::MiddleButton,
+         Qt::AltModifier,
+         3.0f,
+         3.0f,
+         6,
+         4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         moves.clear();
-        QMouseEvent event(QEvent::MouseMove, c.at, box->mapToGlobal(c.at), Qt::NoButton, c.button,
+        QMouseEvent event(QEvent::MouseMove, c.at, w->mapToGlobal(c.at), Qt::NoButton, c.button,
                           c.shift);
-        QApplication::sendEvent(box, &event);  // through notify(), which drops untracked moves
+        QApplication::sendEvent(w, &event);  // through notify(), which drops untracked moves
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_EQ(moves[0].x, c.x);
         EXPECT_EQ(moves[0].y, c.y);
-        EXPECT_EQ(moves[0].buttons, Qt::MouseButtons(c.button));
-        EXPECT_EQ(moves[0].shift, c.shift);
+        EXPECT_EQ(moves[0].buttons, c.Button);
+        EXPECT_EQ(moves[0].shift, c.Shift);
     }
 }
 
@@ -196,7 +155,7 @@ TEST_F(PictureBoxTest, RefreshPaintsTheBackingImageNowAndRunsNoOtherEvent) {
     showHost();
     QCoreApplication::processEvents();
 
-    const Counter paints(box, QEvent::Paint);
+    const Counter paints(w, QEvent::Paint);
     QObject receiver;
     const Counter posted(&receiver, QEvent::User);
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
@@ -210,8 +169,7 @@ TEST_F(PictureBoxTest, RefreshPaintsTheBackingImageNowAndRunsNoOtherEvent) {
     box->Refresh();
     EXPECT_EQ(paints.count, 1);
     EXPECT_EQ(posted.count, 0);
-    EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 50, 30),
-              drawn);
+    EXPECT_EQ(w->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 50, 30), drawn);
     QCoreApplication::processEvents();
     EXPECT_EQ(posted.count, 1);
 }
@@ -220,7 +178,7 @@ TEST_F(PictureBoxTest, PaintsTheCanvasInsideATwoPixelBorder) {
     box->setAutoSize(true);
     const QImage source = gradient(50, 30);
     box->setPicture(pictureFromImage(source));
-    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(54, 34));
     EXPECT_EQ(shown.copy(2, 2, 50, 30), source);
 
@@ -244,11 +202,11 @@ TEST_F(PictureBoxTest, HighDensityScreensScaleTheCanvasWithoutBlending) {
 
     for (const qreal ratio : {2.0, 1.5, 3.0}) {
         SCOPED_TRACE(ratio);
-        QImage target(qRound(box->width() * ratio), qRound(box->height() * ratio),
+        QImage target(qRound(w->width() * ratio), qRound(w->height() * ratio),
                       QImage::Format_RGB32);
         target.setDevicePixelRatio(ratio);
         target.fill(Qt::black);
-        box->render(&target);
+        w->render(&target);
         // Device pixels well inside the drawing area take exactly one canvas pixel's colour.
         QSet<QRgb> colours;
         for (int y = qCeil(2 * ratio); y < qFloor(8 * ratio); ++y)
