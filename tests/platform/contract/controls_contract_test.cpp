@@ -268,6 +268,16 @@ TEST_F(ScrollBarContract, ValueSetByTheProgramIsClampedAndRaisesChangeOnlyWhenIt
     restart(0);
     driver().click(*bar, Part::RightArrow);
     EXPECT_EQ(changes, std::vector<int>{5});
+
+    // A range that leaves Value outside moves it in, which is a Change.
+    restart(200);
+    bar->setMax(100);
+    EXPECT_EQ(bar->Value(), 100);
+    bar->setMin(-50);  // Value inside: nothing happens
+    EXPECT_EQ(changes, std::vector<int>{100});
+    driver().click(*bar, Part::TrackRight);
+    EXPECT_EQ(bar->Value(), 100);
+    EXPECT_EQ(changes, std::vector<int>{100});
 }
 
 class PictureBoxContract : public ContractTest {
@@ -350,7 +360,7 @@ TEST_F(PictureBoxContract, BackingImageThatCannotBeMadeIsReportedNotAHang) {
     EXPECT_EQ(box->Image().Handle(), 0u);
     box->Cls();
     box->Refresh();
-    ASSERT_FALSE(reports.seen.empty());
+    ASSERT_EQ(reports.seen.size(), 1u) << "once for the size, not on every use";
     EXPECT_NE(reports.seen.front().find("20000 × 20000"), std::string::npos)
         << reports.seen.front();
     box->setGeometry({16, 24, 20, 20});
