@@ -48,6 +48,12 @@ windows: ## build the Windows downloads (the SDK zip, the demo zip) in build/win
 	@scripts/install-deps --windows
 	scripts/package-windows -j $(JOBS)
 
+web: ## build the demo for the browser: the page in build/web, for any static web server
+	scripts/make-web -j $(JOBS)
+
+run-web: web ## serve build/web on 127.0.0.1 and print its address
+	scripts/run-web
+
 bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 	@scripts/install-deps --bench
 	scripts/run-bench

@@ -49,6 +49,10 @@
     } catch (e) {
       return fail(e.message);
     }
+    const library = moduleFile.replace(/\.js$/, '.wasm');
+    const found = await fetch(library, { method: 'HEAD' }).catch(() => null);
+    if (!found || !found.ok)
+      return fail(`Cannot load the effects library ${library}: not found beside the page.`);
     window.Module = {
       preRun: [() => ZemDom.attach(window.Module)],
       onAbort: (what) => fail(`The program stopped: ${what}`),
@@ -56,7 +60,7 @@
     };
     const tag = document.createElement('script');
     tag.src = moduleFile;
-    tag.onerror = () => fail(`Cannot load the effects library ${moduleFile.replace(/\.js$/, '.wasm')}: not found beside the page.`);
+    tag.onerror = () => fail(`Cannot load the program ${moduleFile}: not found beside the page.`);
     document.body.appendChild(tag);
   }
 

@@ -138,8 +138,11 @@ const ZemDom = (() => {
   }
 
   // --- option buttons ----------------------------------------------------------------------
+  // The option buttons of p's container in the window's tab order (creation order before it
+  // is set), which the arrow keys follow.
   function optionGroup(p) {
-    return peers.filter((q) => q && q.alive && q.kind === Kind.OptionButton && q.container === p.container);
+    return peers.filter((q) => q && q.alive && q.kind === Kind.OptionButton && q.container === p.container)
+      .sort((a, b) => (a.order || 0) - (b.order || 0));
   }
 
   function makeOption(p) {
@@ -228,6 +231,13 @@ const ZemDom = (() => {
     }
   }
 
+  // What other toolkits do when a control comes to view (an expose): the picture boxes inside
+  // the element paint their bitmaps as they are now.
+  function repaintWithin(el) {
+    for (const p of peers)
+      if (p && p.kind === Kind.PictureBox && el.contains(p.el)) paint(p);
+  }
+
   // --- the peers ---------------------------------------------------------------------------
   function create(kind, container, native) {
     const p = { kind, container, native, alive: true, rect: { left: 0, top: 0, width: 0, height: 0 } };
@@ -304,7 +314,10 @@ const ZemDom = (() => {
       p.el.inert = covered;
       p.el.setAttribute('aria-hidden', covered ? 'true' : 'false');
     },
-    stack(id, inFront) { peers[id].el.style.zIndex = inFront ? ++zOrder : 0; },
+    stack(id, inFront) {
+      peers[id].el.style.zIndex = inFront ? ++zOrder : 0;
+      if (inFront) repaintWithin(peers[id].el);
+    },
     setText(id, text) {
       const p = peers[id];
       if (p.kind === Kind.Window) document.title = text;
@@ -359,7 +372,10 @@ const ZemDom = (() => {
         f.tabIndex = p.kind === Kind.OptionButton && !p.pressed ? -1 : p.order;
       });
     },
-    show(id) { peers[id].el.style.display = ''; },
+    show(id) {
+      peers[id].el.style.display = '';
+      repaintWithin(peers[id].el);
+    },
     // The missing-library report and every other error that ends the program: a message in
     // the page, in place of the window.
     showError(message) {
