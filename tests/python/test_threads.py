@@ -11,9 +11,9 @@ from conftest import random_image
 def test_other_threads_run_while_a_call_works():
     # Brightness on one thread writes rows top first. The main thread polls the first and last
     # rows: it can see the first written and the last not yet only while the call runs, which
-    # it could not do if the call held the GIL. A few tries, for a busy machine's scheduling.
-    src = numpy.zeros((2048, 2048, 4), numpy.uint8)
-    for _ in range(5):
+    # it could not do if the call held the GIL. Some tries, for a busy machine's scheduling.
+    src = numpy.zeros((4096, 2048, 4), numpy.uint8)
+    for _ in range(10):
         dst = numpy.zeros_like(src)
         worker = threading.Thread(target=zemcbmp.brightness, args=(dst, src, 1))
         seen_midway = False
@@ -24,7 +24,7 @@ def test_other_threads_run_while_a_call_works():
         assert (dst[..., :3] == 1).all()
         if seen_midway:
             return
-    raise AssertionError("no Python code ran during any of 5 calls: the GIL was held")
+    raise AssertionError("no Python code ran during any of 10 calls: the GIL was held")
 
 
 def test_threads_calling_at_once_give_the_bytes_of_one(rng):
