@@ -61,12 +61,13 @@ bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
 bench-web: ## time the library in headless Chromium against the canvas 2D context, in docs/benchmarks.md
 	scripts/bench-web -j $(JOBS)
 
-# The module as make run builds the library (the dev tree), beside cv2 and Pillow in one process.
+# The module on the library built as the C benchmark builds it (Release), beside cv2 and Pillow
+# in one process.
 bench-python: ## time the Python module against cv2 and Pillow; its section goes into docs/benchmarks.md
 	@scripts/install-deps --bench
-	@[ -f $(DEV_TREE) ] || cmake --preset dev -DBUILD_TESTING=OFF
-	@cmake --build --preset dev -j $(JOBS) --target zemcbmp_python
-	PYTHONPATH=build/dev/python /usr/bin/python3 bench/python.py docs/benchmarks.md
+	@[ build/bench-python/build.ninja -nt CMakePresets.json ] || cmake --preset bench-python
+	@cmake --build --preset bench-python -j $(JOBS)
+	PYTHONPATH=build/bench-python/python /usr/bin/python3 bench/python.py docs/benchmarks.md
 
 screenshot: build ## regenerate the screenshots in docs/ from the real window
 	@scripts/screenshot

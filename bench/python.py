@@ -4,9 +4,10 @@
 and at 3840 x 2160, and the module's own cost per call; prints a Markdown section and, given a
 page, puts it there between the markers <!-- section:python --> and <!-- /section:python -->.
 
-    PYTHONPATH=build/dev/python /usr/bin/python3 bench/python.py [docs/benchmarks.md]
+    PYTHONPATH=build/bench-python/python /usr/bin/python3 bench/python.py [docs/benchmarks.md]
 
-(make bench-python). Each library is called as its users call it, on the same pixels: zemcbmp
+(make bench-python, which builds the library and the module as the C benchmark builds the
+library: Release). Each library is called as its users call it, on the same pixels: zemcbmp
 and cv2 on numpy arrays in place (cv2 with dst= and its temporaries made once), Pillow on its
 images (point() and rotate() return new images). Everyone runs on one thread. The targets: at
 3840 x 2160 every effect ahead of cv2 and of Pillow by at least the ratio the C benchmark (the
@@ -52,12 +53,37 @@ def photo(width, height, seed):
     return out
 
 
-def keyed(width, height, seed):
-    """A picture in an ellipse on the key colour, like the demo's sprite."""
+def sprite_image(width, height, seed):
+    """The C benchmark's sprite: a swan (body, neck, head, beak ellipses) on the key colour,
+    with a rim one step off the key, so that the same share of pixels is blended."""
+    rng = numpy.random.default_rng(seed)
+    fy, fx = (numpy.mgrid[0:height, 0:width] + 0.5) / numpy.array([height, width])[:, None, None]
+
+    def inside(cx, cy, rx, ry):
+        return ((fx - cx) / rx) ** 2 + ((fy - cy) / ry) ** 2
+
+    d = numpy.minimum(numpy.minimum(inside(0.56, 0.66, 0.41, 0.29), inside(0.27, 0.42, 0.07, 0.30)),
+                      inside(0.24, 0.17, 0.10, 0.11))
+    beak = inside(0.13, 0.19, 0.07, 0.035) < 1.0
+    out = numpy.empty((height, width, 4), numpy.uint8)
+    out[...] = KEY_BGR + (255,)
+    shade = (60 * fy).astype(int) + rng.integers(0, 12, (height, width))
+    body = (d < 0.93) & ~beak
+    for channel, base in enumerate((236, 242, 245)):  # B, G, R
+        out[..., channel][body] = (base - shade)[body]
+    out[beak, 0], out[beak, 1], out[beak, 2] = 20, 120, 230
+    rim = (d >= 0.93) & (d < 1.0) & ~beak
+    out[rim, 1] = 1
+    return out
+
+
+def rotation_source(width, height, seed):
+    """The C benchmark's keyed rotation source: a picture with a V cut from its top in the key
+    colour."""
     out = photo(width, height, seed)
-    y, x = numpy.mgrid[0:height, 0:width]
-    outside = ((x - width / 2) / (width / 2)) ** 2 + ((y - height / 2) / (height / 2)) ** 2 > 0.8
-    out[outside, 0], out[outside, 1], out[outside, 2] = KEY_BGR
+    y, x = numpy.mgrid[0:height, 0:width] + 0.5
+    cut = y < 0.46 * height * numpy.abs(x - width / 2) / (width / 2)
+    out[cut, 0], out[cut, 1], out[cut, 2] = KEY_BGR
     return out
 
 
@@ -108,7 +134,7 @@ def blend_rows(size, canvas, sprite_size):
     (w, h), (sw, sh) = canvas, sprite_size
     background = photo(w, h, 1)
     dst = background.copy()
-    sprite = keyed(sw, sh, 2)
+    sprite = sprite_image(sw, sh, 2)
     x, y = w // 2 - sw // 2, h // 2 - sh // 2
     roi = dst[y:y + sh, x:x + sw]
     a = ALPHA / 255.0
@@ -123,6 +149,17 @@ def blend_rows(size, canvas, sprite_size):
         cv2.addWeighted(sprite, a, roi, 1 - a, 0, dst=mixed)
         cv2.copyTo(mixed, keep, roi)
 
+    # The key test on whole pixels, as 32-bit integers: one AND and one compare.
+    sprite32 = sprite.view(numpy.int32).reshape(sh, sw)
+    rgb32 = numpy.empty_like(sprite32)
+    key_pixel = KEY_BGR[0] | KEY_BGR[1] << 8 | KEY_BGR[2] << 16
+
+    def cv2_blend32():
+        cv2.bitwise_and(sprite32, 0xFFFFFF, dst=rgb32)
+        cv2.compare(rgb32, key_pixel, cv2.CMP_NE, dst=keep)
+        cv2.addWeighted(sprite, a, roi, 1 - a, 0, dst=mixed)
+        cv2.copyTo(mixed, keep, roi)
+
     pil_canvas = bgrx_to_pil(background)
     pil_sprite = bgrx_to_pil(sprite)
     prepared = key_mask_pil(pil_sprite, ALPHA)
@@ -132,6 +169,9 @@ def blend_rows(size, canvas, sprite_size):
             lambda: zemcbmp.blend_in(dst, x, y, sprite, ALPHA), "ours"),
         Row(effect, size, "cv2", "cv2_addweighted_mask",
             "inRange + bitwise_not + addWeighted + copyTo with the mask (ROI)", cv2_blend),
+        Row(effect, size, "cv2", "cv2_compare32_mask",
+            "bitwise_and + compare on 32-bit pixels + addWeighted + copyTo with the mask (ROI)",
+            cv2_blend32),
         Row(effect, size, "Pillow", "pil_paste_mask",
             "key mask from the bands (point, ImageChops.multiply) + paste with the mask",
             lambda: pil_canvas.paste(pil_sprite, (x, y), key_mask_pil(pil_sprite, ALPHA))),
@@ -145,7 +185,7 @@ def rotate_rows(size, canvas, source, smooth, mask):
     (w, h), (sw, sh) = canvas, source
     background = photo(w, h, 1)
     dst = background.copy()
-    src = keyed(sw, sh, 3) if mask else photo(sw, sh, 3)
+    src = rotation_source(sw, sh, 3) if mask else photo(sw, sh, 3)
     cx, cy = w // 2, h // 2
     t = math.radians(DEGREES)
     cs, sn = math.cos(t), math.sin(t)
@@ -275,7 +315,8 @@ def section(rows, overheads, margins):
     out.append(
         f"The Python module `zemcbmp` against cv2 (OpenCV {cv2.__version__}) and Pillow "
         f"{PIL.__version__} from Python {platform.python_version()} with numpy "
-        f"{numpy.__version__}, in one process (`make bench-python`, bench/python.py), run of "
+        f"{numpy.__version__}, in one process (`make bench-python`, bench/python.py: the library "
+        "built as for the C benchmark, Release), on the C benchmark's pictures, run of "
         f"{datetime.now(timezone.utc).replace(microsecond=0).isoformat()}; kernels "
         f"{zemcbmp.kernel_name()}; one thread each (`cv2.setNumThreads(1)`, the module's "
         f"default). Load average at the start {load[0]:.1f}, {load[1]:.1f}, {load[2]:.1f} on "
