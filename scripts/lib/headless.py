@@ -209,6 +209,7 @@ class Page:
         params = {"format": "png"}
         if clip:
             params["clip"] = {**clip, "scale": 1}
+            params["captureBeyondViewport"] = True
         data = self.send("Page.captureScreenshot", params)["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
