@@ -41,10 +41,10 @@ test: deps ## build and run every test stage headless, then print a summary
 test-arm64: ## cross-build the library for arm64, run its tests under qemu on NEON and SVE CPUs
 	@scripts/test-arm64 -j $(JOBS)
 
-test-windows: ## cross-build the library for Windows, run its tests under Wine
+test-windows: ## cross-build for 64- and 32-bit Windows, run the tests and installers under Wine
 	@scripts/test-windows -j $(JOBS)
 
-windows: ## build the Windows downloads (the SDK zip, the demo zip) in build/windows
+windows: ## build the Windows downloads (SDK zips, demo zips, installers), 64- and 32-bit
 	@scripts/install-deps --windows
 	scripts/package-windows -j $(JOBS)
 

@@ -24,7 +24,9 @@ enum Function { Brightness, BlendIn, Rotate, kFunctions };
 constexpr std::array<const char *, kFunctions> kNames = {"ZemBrightness", "ZemBlendIn",
                                                          "ZemRotate"};
 
-// The declarations the pages use must match the library's own, up to noexcept.
+// The declarations the pages use must match the library's own, up to noexcept and the calling
+// convention (__stdcall in 32-bit programs, ZEM_HANDLE_CALL): the calls go through pointers of
+// the library's own type.
 template <class Fn>
 struct Plain;
 template <class R, class... Args>
@@ -35,6 +37,12 @@ template <class R, class... Args>
 struct Plain<R (*)(Args...) noexcept> {
     using type = R (*)(Args...);
 };
+#if defined(_WIN32) && defined(__i386__)
+template <class R, class... Args>
+struct Plain<R(ZEM_HANDLE_CALL *)(Args...) noexcept> {
+    using type = R (*)(Args...);
+};
+#endif
 template <class Ours, class Theirs>
 constexpr bool kSameSignature =
     std::is_same_v<typename Plain<Ours>::type, typename Plain<Theirs>::type>;

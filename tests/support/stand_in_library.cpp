@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "recorded_call.h"
+#include "zemcbmp.h"  // the declarations, convention included (ZEM_HANDLE_CALL)
 
 #if defined(STAND_IN_REAL_LIBRARY)
 #include <dlfcn.h>
@@ -75,10 +76,9 @@ int32_t answer([[maybe_unused]] const char *name, [[maybe_unused]] int32_t own, 
 
 }  // namespace
 
-extern "C" STAND_IN_EXPORT int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap,
-                                                 uint32_t src_dc, uint32_t src_bitmap,
-                                                 int32_t reserved1, int32_t level,
-                                                 int32_t reserved2) noexcept {
+extern "C" STAND_IN_EXPORT int32_t ZEM_HANDLE_CALL
+ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uint32_t src_bitmap,
+              int32_t reserved1, int32_t level, int32_t reserved2) noexcept {
     RecordedCall c{RecordedCall::Brightness};
     c.dstDc = dst_dc, c.dstBitmap = dst_bitmap, c.srcDc = src_dc, c.srcBitmap = src_bitmap;
     c.reserved1 = reserved1, c.level = level, c.reserved2 = reserved2;
@@ -90,10 +90,10 @@ extern "C" STAND_IN_EXPORT int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_b
                                             src_bitmap, reserved1, level, reserved2);
 }
 
-extern "C" STAND_IN_EXPORT int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y,
-                                              uint32_t src_dc, uint32_t src_bitmap,
-                                              uint32_t mask_colour, uint8_t alpha,
-                                              int32_t use_mask) noexcept {
+extern "C" STAND_IN_EXPORT int32_t ZEM_HANDLE_CALL ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y,
+                                                              uint32_t src_dc, uint32_t src_bitmap,
+                                                              uint32_t mask_colour, uint8_t alpha,
+                                                              int32_t use_mask) noexcept {
     RecordedCall c{RecordedCall::BlendIn};
     c.dstDc = dst_dc, c.x = x, c.y = y, c.srcDc = src_dc, c.srcBitmap = src_bitmap;
     c.maskColour = mask_colour, c.alpha = alpha, c.flags = use_mask;
@@ -106,10 +106,11 @@ extern "C" STAND_IN_EXPORT int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_
 }
 
 #if defined(STAND_IN_ROTATE)
-extern "C" STAND_IN_EXPORT int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy,
-                                             uint32_t src_dc, uint32_t src_bitmap,
-                                             uint32_t mask_colour, double degrees,
-                                             int16_t flags) noexcept {
+extern "C" STAND_IN_EXPORT int32_t ZEM_HANDLE_CALL ZemRotate(uint32_t dst_dc, int32_t cx,
+                                                             int32_t cy, uint32_t src_dc,
+                                                             uint32_t src_bitmap,
+                                                             uint32_t mask_colour, double degrees,
+                                                             int16_t flags) noexcept {
     RecordedCall c{RecordedCall::Rotate};
     c.dstDc = dst_dc, c.x = cx, c.y = cy, c.srcDc = src_dc, c.srcBitmap = src_bitmap;
     c.maskColour = mask_colour, c.degrees = degrees, c.flags = flags;

@@ -56,7 +56,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/docs/benchmarks-scaling.png
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT ZemCBmp_Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-    COMPONENT ZemCBmp_Development)
+    COMPONENT ZemCBmp_Development PATTERN windows EXCLUDE)  # the Windows SDK's own
 
 # The C interface's man pages, zemcbmp(3) and zemgfx(3) for the handle table, and for each
 # function of their headers a page that points to its own, so that `man zem_rotate` and

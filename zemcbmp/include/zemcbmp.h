@@ -42,6 +42,22 @@
 #define ZEM_API
 #endif
 
+/*
+ * The calling convention of the handle entry points (ZemBrightness, ZemBlendIn, ZemRotate):
+ * __stdcall in 32-bit Windows programs, where the callee removes its arguments from the stack,
+ * as the programs that bind these functions by name expect; ZemCBmp.dll exports them under
+ * their plain names. Elsewhere (64-bit Windows, Linux) the platform has one convention and the
+ * macro is empty. A program that takes their addresses declares its pointers with it:
+ *     int32_t (ZEM_HANDLE_CALL *rotate)(uint32_t, int32_t, int32_t, uint32_t, uint32_t,
+ *                                      uint32_t, double, int16_t);
+ * Every other function has the platform's default C convention (cdecl on 32-bit Windows).
+ */
+#if defined(_WIN32) && (defined(_M_IX86) || defined(__i386__))
+#define ZEM_HANDLE_CALL __stdcall
+#else
+#define ZEM_HANDLE_CALL
+#endif
+
 /* The functions never throw; C++ callers see that in the declarations. */
 #if defined(__cplusplus)
 #define ZEM_NOEXCEPT noexcept
@@ -252,21 +268,21 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
 
 /* zem_brightness from src_bitmap into dst_bitmap; the two may be the same bitmap (in place).
  * reserved1 and reserved2 must be 0 (ZEM_E_ARGUMENT otherwise, checked first). */
-ZEM_API int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc,
-                              uint32_t src_bitmap, int32_t reserved1, int32_t level,
-                              int32_t reserved2) ZEM_NOEXCEPT;
+ZEM_API int32_t ZEM_HANDLE_CALL ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc,
+                                              uint32_t src_bitmap, int32_t reserved1, int32_t level,
+                                              int32_t reserved2) ZEM_NOEXCEPT;
 
 /* zem_blend_in from src_bitmap into the bitmap selected into dst_dc (ZEM_E_HANDLE when none
  * is). */
-ZEM_API int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc,
-                           uint32_t src_bitmap, uint32_t mask_colour, uint8_t alpha,
-                           int32_t use_mask) ZEM_NOEXCEPT;
+ZEM_API int32_t ZEM_HANDLE_CALL ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc,
+                                           uint32_t src_bitmap, uint32_t mask_colour, uint8_t alpha,
+                                           int32_t use_mask) ZEM_NOEXCEPT;
 
 /* zem_rotate from src_bitmap into the bitmap selected into dst_dc (ZEM_E_HANDLE when none is).
  * flags is widened to 32 bits with its sign; only bits 0 and 1 count. */
-ZEM_API int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc,
-                          uint32_t src_bitmap, uint32_t mask_colour, double degrees,
-                          int16_t flags) ZEM_NOEXCEPT;
+ZEM_API int32_t ZEM_HANDLE_CALL ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc,
+                                          uint32_t src_bitmap, uint32_t mask_colour, double degrees,
+                                          int16_t flags) ZEM_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -25,8 +25,9 @@ int32_t resolveSelected(Surface &dst, Surface &src, uint32_t dst_dc, uint32_t sr
 
 }  // namespace
 
-int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uint32_t src_bitmap,
-                      int32_t reserved1, int32_t level, int32_t reserved2) noexcept {
+int32_t ZEM_HANDLE_CALL ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc,
+                                      uint32_t src_bitmap, int32_t reserved1, int32_t level,
+                                      int32_t reserved2) noexcept {
     if (reserved1 != 0 || reserved2 != 0) return ZEM_E_ARGUMENT;
     if (!isDc(dst_dc) || !isDc(src_dc)) return ZEM_E_HANDLE;
     Surface dst, src;
@@ -36,8 +37,9 @@ int32_t ZemBrightness(uint32_t dst_dc, uint32_t dst_bitmap, uint32_t src_dc, uin
     return status == ZEM_OK ? dst.finish() : status;
 }
 
-int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc, uint32_t src_bitmap,
-                   uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
+int32_t ZEM_HANDLE_CALL ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc,
+                                   uint32_t src_bitmap, uint32_t mask_colour, uint8_t alpha,
+                                   int32_t use_mask) noexcept {
     Surface dst, src;
     if (const int32_t s = resolveSelected(dst, src, dst_dc, src_dc, src_bitmap, Use::Source);
         s != ZEM_OK)
@@ -47,8 +49,9 @@ int32_t ZemBlendIn(uint32_t dst_dc, int32_t x, int32_t y, uint32_t src_dc, uint3
     return status == ZEM_OK ? dst.finish() : status;
 }
 
-int32_t ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc, uint32_t src_bitmap,
-                  uint32_t mask_colour, double degrees, int16_t flags) noexcept {
+int32_t ZEM_HANDLE_CALL ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint32_t src_dc,
+                                  uint32_t src_bitmap, uint32_t mask_colour, double degrees,
+                                  int16_t flags) noexcept {
     Surface dst, src;
     if (const int32_t s =
             resolveSelected(dst, src, dst_dc, src_dc, src_bitmap, Use::RotationSource);
