@@ -27,11 +27,11 @@ build: deps $(DEV_TREE) ## build the demo and the tests in build/dev
 	@cmake --build --preset dev -j $(JOBS)
 
 # Only the demo: the packages that build and run it, the dev tree configured without the tests
-# when there is none yet (make build and make test turn them on), and the demo's target, which
-# builds the libraries it loads.
+# and the Python module when there is none yet (make build and make test turn them on: the
+# preset has the module), and the demo's target, which builds the libraries it loads.
 run: ## build only the demo and its libraries, and start it (needs a display)
 	@scripts/install-deps --run
-	@[ -f $(DEV_TREE) ] || cmake --preset dev -DBUILD_TESTING=OFF
+	@[ -f $(DEV_TREE) ] || cmake --preset dev -DBUILD_TESTING=OFF -DZEM_BUILD_PYTHON=OFF
 	@cmake --build --preset dev -j $(JOBS) --target zemcbmp-demo
 	@scripts/run-demo build/dev/bin/zemcbmp-demo
 
