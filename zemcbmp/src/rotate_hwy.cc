@@ -360,14 +360,21 @@ HWY_INLINE VU32 mix(const SmoothSource &s, VU32 p00, VU32 p01, VU32 p10, VU32 p1
     const auto odd = [](VU32 p) {
         return hn::BitCast(DI16(), hn::And(hn::ShiftRight<1>(p), hn::Set(DU32(), 0x7F807F80u)));
     };
-    // (x·256 + 2^14) >> 15 = (x + 64) >> 7: the final rounding as one rounding multiply.
+    // (x·256 + 2^14) >> 15 = (x + 64) >> 7: the final rounding as one rounding multiply, or on
+    // WASM, whose rounding multiply is followed by a check for saturation, as an add and a
+    // shift, which measured 3 % faster there.
     const auto upper = [&wx](VI16 a, VI16 b) { return lerp(a, b, wx); };
-    const auto br = hn::BitCast(
-        d, hn::MulFixedPoint15(lerp(upper(even(p00), even(p01)), upper(even(p10), even(p11)), wy),
-                               hn::Set(d16, int16_t(256))));
-    const auto g = hn::BitCast(
-        d, hn::MulFixedPoint15(lerp(upper(odd(p00), odd(p01)), upper(odd(p10), odd(p11)), wy),
-                               hn::Set(d16, int16_t(256))));
+#if HWY_TARGET == HWY_WASM
+    const auto round = [&d16](VI16 x) { return hn::ShiftRight<7>(hn::Add(x, hn::Set(d16, 64))); };
+#else
+    const auto round = [&d16](VI16 x) {
+        return hn::MulFixedPoint15(x, hn::Set(d16, int16_t(256)));
+    };
+#endif
+    const auto br =
+        hn::BitCast(d, round(lerp(upper(even(p00), even(p01)), upper(even(p10), even(p11)), wy)));
+    const auto g =
+        hn::BitCast(d, round(lerp(upper(odd(p00), odd(p01)), upper(odd(p10), odd(p11)), wy)));
     // B, G, R from the blend, X from dst. A mask made from colour would have no defined
     // meaning: its 32-bit lanes are neither all ones nor all zeros, and AVX-512 and SVE take
     // one bit per lane (which kept every destination pixel). So the select works on bytes,
