@@ -238,6 +238,23 @@ const ZemDom = (() => {
       if (p && p.kind === Kind.PictureBox && el.contains(p.el)) paint(p);
   }
 
+  // A change of the device pixel ratio (the page zoomed, or moved to another screen) repaints
+  // every picture box at the new ratio: the media query of the ratio in force stops matching,
+  // or (where that is not told) the window is resized.
+  let ratio = window.devicePixelRatio;
+  function ratioChanged() {
+    if (window.devicePixelRatio === ratio) return;
+    ratio = window.devicePixelRatio;
+    repaintWithin(document.body);
+    watchRatio();
+  }
+  function watchRatio() {
+    if (typeof matchMedia === 'function')
+      matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', ratioChanged, { once: true });
+  }
+  watchRatio();
+  window.addEventListener('resize', ratioChanged);
+
   // --- the peers ---------------------------------------------------------------------------
   function create(kind, container, native) {
     const p = { kind, container, native, alive: true, rect: { left: 0, top: 0, width: 0, height: 0 } };

@@ -166,6 +166,23 @@ class Toolkit(unittest.TestCase):
         self.assertEqual((100, 90, 320, 240), (moves[0]["x"], moves[0]["y"], moves[0]["w"], moves[0]["h"]))
         self.assertEqual((0, 0), (moves[1]["x"], moves[1]["y"]))
 
+    def test_picture_box_repaints_at_whole_device_pixels_when_the_ratio_changes(self):
+        self.page.send("Emulation.setDeviceMetricsOverride",
+                       {"width": 800, "height": 700, "deviceScaleFactor": 2, "mobile": False})
+        self.page.wait_for("document.querySelector('[data-name=box] canvas').width === 640")
+        pixels = self.page.evaluate("""(() => {
+            const c = document.querySelector('[data-name=box] canvas');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let wrong = 0;
+            for (let y = 0; y < 480; ++y) for (let x = 0; x < 640; ++x) {
+                const i = 4 * (y * 640 + x), u = x >> 1, v = y >> 1;
+                if (d[i] !== ((u ^ v) & 255) || d[i + 1] !== (v & 255) || d[i + 2] !== (u & 255)) ++wrong;
+            }
+            const r = c.getBoundingClientRect();
+            return [c.height, r.width, r.height, wrong];
+        })()""")
+        self.assertEqual([480, 320, 240, 0], pixels, "twice the pixels, each a 2 x 2 block")
+
     def test_ticks_count_milliseconds_and_an_error_shows_in_the_page(self):
         first = self.page.evaluate("Module._zem_probe_ticks()")
         time.sleep(0.05)
