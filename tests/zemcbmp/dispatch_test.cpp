@@ -167,6 +167,11 @@ TEST(Tuning, TableIsConsistent) {
         // Brightness of 1920 × 1080 measured faster through the caches, 2560 × 1440 around them.
         EXPECT_GT(t.streamBytes, 4u * 1920 * 1080);
         EXPECT_LE(t.streamBytes, 4u * 2560 * 1440);
+        // Calls split, but not the demo's: its 320 × 240 canvas stays on one thread.
+        for (const uint64_t work : t.splitWork) {
+            EXPECT_GT(work, 0u);
+            EXPECT_GT(2 * work, 320u * 240);
+        }
     }
     // A target without a row of its own is tuned as the reference is.
     EXPECT_EQ(&rows.back(), &zem::tuning(int64_t(1) << 62));

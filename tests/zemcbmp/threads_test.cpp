@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "dispatch.h"
 #include "guarded_image.h"
 #include "model.h"
 #include "sanitizers.h"
@@ -64,6 +65,16 @@ int workersSettledAtMost(int most) {
     return n;
 }
 
+// A brightness image that the library's own rule splits over `threads` threads: at least that
+// many times the least work a thread must get.
+std::unique_ptr<GuardedImage> splitsOver(int32_t threads) {
+    const uint64_t perThread =
+        zem::tuning(zem::dispatched_brightness_row().target).splitWork[int(zem::Work::Brightness)];
+    constexpr int32_t kWidth = 2048;
+    const auto height = int32_t((perThread * uint64_t(threads) + kWidth - 1) / kWidth);
+    return std::make_unique<GuardedImage>(kWidth, height);
+}
+
 // Every test leaves the library as it found it: one thread, the effects' own thresholds.
 class Threads : public ::testing::Test {
 protected:
@@ -103,11 +114,12 @@ TEST_F(Threads, CountFollowsTheRulesOfZemSetThreads) {
 // count is lowered; small calls never start one.
 TEST_F(Threads, WorkersStartOnlyForLargeCallsAndStopWhenTheCountIsLowered) {
     // The demo's canvas and pictures.
-    GuardedImage canvas(320, 240), sprite(174, 120), photo(160, 120), large(1600, 1200);
+    GuardedImage canvas(320, 240), sprite(174, 120), photo(160, 120);
+    const std::unique_ptr<GuardedImage> large = splitsOver(7), halfAsLarge = splitsOver(3);
     std::mt19937 rng(5);
-    for (GuardedImage *img : {&canvas, &sprite, &photo, &large}) img->fillRandom(rng);
+    for (GuardedImage *img : {&canvas, &sprite, &photo}) img->fillRandom(rng);
 
-    ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
+    ASSERT_EQ(ZEM_OK, zem_brightness(large->view(), large->view(), 9));
     EXPECT_EQ(0, workers()) << "one thread by default";
 
     ASSERT_EQ(ZEM_OK, zem_set_threads(7));
@@ -118,7 +130,10 @@ TEST_F(Threads, WorkersStartOnlyForLargeCallsAndStopWhenTheCountIsLowered) {
         ASSERT_EQ(ZEM_OK, zem_rotate(canvas.view(), 160, 120, photo.view(), 0xFF00FF, 30, flags));
     EXPECT_EQ(0, workers()) << "the demo's sizes stay on the calling thread";
 
-    ASSERT_EQ(ZEM_OK, zem_brightness(large.view(), large.view(), 9));
+    // The pool grows to the threads the size repays, within the count.
+    ASSERT_EQ(ZEM_OK, zem_brightness(halfAsLarge->view(), halfAsLarge->view(), 9));
+    EXPECT_EQ(2, workers());
+    ASSERT_EQ(ZEM_OK, zem_brightness(large->view(), large->view(), 9));
     EXPECT_EQ(6, workers());
     ASSERT_EQ(ZEM_OK, zem_set_threads(3));
     EXPECT_EQ(2, workersSettledAt(2));
@@ -510,7 +525,7 @@ TEST_F(ThreadsSplitTinyImages, ForkedChildCallsComplete) {
 TEST_F(Threads, UnloadingTheLibraryStopsItsWorkers) {
     using SetThreads = int32_t (*)(int32_t);
     using Brightness = int32_t (*)(const ZemImage *, const ZemImage *, int32_t);
-    GuardedImage large(1600, 1200);
+    const std::unique_ptr<GuardedImage> large = splitsOver(4);
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE("load " + std::to_string(load + 1));
         void *library = dlopen(ZEM_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
@@ -519,7 +534,7 @@ TEST_F(Threads, UnloadingTheLibraryStopsItsWorkers) {
         auto brightness = reinterpret_cast<Brightness>(dlsym(library, "zem_brightness"));
         ASSERT_TRUE(setThreads && brightness);
         ASSERT_EQ(ZEM_OK, setThreads(4));
-        ASSERT_EQ(ZEM_OK, brightness(large.view(), large.view(), 3));
+        ASSERT_EQ(ZEM_OK, brightness(large->view(), large->view(), 3));
         EXPECT_EQ(3, workers());
         ASSERT_EQ(0, dlclose(library));
         EXPECT_EQ(nullptr, dlopen(ZEM_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD)) << "still loaded";
@@ -535,7 +550,7 @@ TEST_F(Threads, UnloadingTheLibraryStopsItsWorkers) {
 TEST_F(Threads, FreeLibraryLeavesTheDllLoadedUntilItsWorkersStop) {
     using SetThreads = int32_t (*)(int32_t);
     using Brightness = int32_t (*)(const ZemImage *, const ZemImage *, int32_t);
-    GuardedImage large(1600, 1200);
+    const std::unique_ptr<GuardedImage> large = splitsOver(4);
     auto load = [] {
         return LoadLibraryExW(L"ZemCBmp.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
     };
@@ -550,7 +565,7 @@ TEST_F(Threads, FreeLibraryLeavesTheDllLoadedUntilItsWorkersStop) {
         auto brightness = reinterpret_cast<Brightness>(function(library, "zem_brightness"));
         ASSERT_TRUE(setThreads && brightness);
         ASSERT_EQ(ZEM_OK, setThreads(4));
-        ASSERT_EQ(ZEM_OK, brightness(large.view(), large.view(), 3));
+        ASSERT_EQ(ZEM_OK, brightness(large->view(), large->view(), 3));
         EXPECT_EQ(3, workers());
         ASSERT_TRUE(FreeLibrary(library));
         EXPECT_EQ(library, GetModuleHandleW(L"ZemCBmp.dll")) << "unloaded under its workers";
@@ -563,6 +578,32 @@ TEST_F(Threads, FreeLibraryLeavesTheDllLoadedUntilItsWorkersStop) {
         ASSERT_TRUE(FreeLibrary(library));
         EXPECT_EQ(nullptr, GetModuleHandleW(L"ZemCBmp.dll")) << "still loaded";
     }
+}
+
+// FreeLibrary with workers alive, and no call after it: the DLL stays loaded while they live,
+// and the last of them unloads it when it ends, idle, on its own thread
+// (FreeLibraryAndExitThread), never inside a call of the program.
+TEST_F(Threads, AFreedDllIsUnloadedByItsLastWorker) {
+    using SetThreads = int32_t (*)(int32_t);
+    using Brightness = int32_t (*)(const ZemImage *, const ZemImage *, int32_t);
+    const std::unique_ptr<GuardedImage> large = splitsOver(4);
+    HMODULE library = LoadLibraryExW(L"ZemCBmp.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+    ASSERT_NE(nullptr, library) << GetLastError();
+    auto setThreads = reinterpret_cast<SetThreads>(
+        reinterpret_cast<void *>(GetProcAddress(library, "zem_set_threads")));
+    auto brightness = reinterpret_cast<Brightness>(
+        reinterpret_cast<void *>(GetProcAddress(library, "zem_brightness")));
+    ASSERT_TRUE(setThreads && brightness);
+    ASSERT_EQ(ZEM_OK, setThreads(4));
+    ASSERT_EQ(ZEM_OK, brightness(large->view(), large->view(), 3));
+    EXPECT_EQ(3, workers());
+    ASSERT_TRUE(FreeLibrary(library));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (GetModuleHandleW(L"ZemCBmp.dll") != nullptr &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(nullptr, GetModuleHandleW(L"ZemCBmp.dll")) << "still loaded after 15 s";
+    EXPECT_EQ(0, workersSettledAt(0));
 }
 
 #endif

@@ -197,29 +197,39 @@ ZEM_API int32_t zem_version(void) ZEM_NOEXCEPT;
  *     changes nothing, 0 resolves to 1, and zem_threads() is always 1 (since 1.3).
  *   - Each call reads the count once, when it starts: a change affects calls that start after
  *     it, never one in progress. Any thread may change it at any time.
- *   - A call splits its rows into bands only when every thread gets enough pixels for that to
- *     pay (measured in docs/threads.md: two threads from about 260 000 pixels written for
- *     brightness and blend, 130 000 for nearest and 64 000 for smooth rotation), so the
- *     demo's sizes stay on the calling thread whatever the count. Validation,
- *     clipping and the copy of an overlapping source happen once, before the split; a call
- *     that fails writes nothing, and the result is the same bytes whatever the count.
- *   - Workers start at the first call that splits and stay, asleep, for later calls; lowering
- *     the count stops those no longer needed before zem_set_threads returns, and no call
- *     grows the pool past the count set now, so once the calls in progress have ended at most
- *     n − 1 workers exist. The calling thread works on its own bands too. Calls from several
- *     threads share the workers: each call takes the idle ones, up to its count, so at most
- *     n − 1 workers run besides the callers, and a call whose workers are all busy completes
- *     on its own thread.
+ *   - A call splits its rows into bands only over as many threads as its size repays, never
+ *     more than the count: each thread must get at least the work measured to repay it for
+ *     that effect and SIMD target (docs/threads.md; with AVX-512, 1 200 000 pixels written
+ *     for brightness, 500 000 for blend, 180 000 of the bounding box for nearest and 48 000
+ *     for smooth rotation), so the demo's sizes stay on the calling thread whatever the
+ *     count. Validation, clipping and the copy of an overlapping source happen once, before
+ *     the split; a call that fails writes nothing, and the result is the same bytes whatever
+ *     the count.
+ *   - Workers start at the first call that splits and stay, asleep, for later calls (on
+ *     Windows a worker idle for 2 s ends); lowering the count stops those no longer needed
+ *     before zem_set_threads returns, and no call grows the pool past the count set now, so
+ *     once the calls in progress have ended at most n − 1 workers exist. A worker that has
+ *     served a call spins for up to 200 µs for the next one only while calls come back to
+ *     back, so a program that calls now and then pays no CPU time between calls. The calling
+ *     thread works on its own bands too. Calls from several threads share the workers: each
+ *     call takes the idle ones, up to its count, so at most n − 1 workers run besides the
+ *     callers, and a call whose workers are all busy completes on its own thread.
  *   - When memory or a thread cannot be had for a worker, the call runs on the workers it has,
  *     or on the calling thread alone: the same bytes, and never a failure for that; only the
  *     copy of an overlapping source fails a call (ZEM_E_NO_MEMORY, nothing written).
  *   - After fork() the child can use the buffer and the handle functions whatever the
- *     parent's threads were doing, and starts fresh workers when it needs them; unloading the
- *     library (dlclose) or exiting stops them. Do not unload or exit while a call is running.
+ *     parent's threads were doing, their first calls included (the pool and the handle table
+ *     are made when the libraries are loaded), and starts fresh workers when it needs them;
+ *     unloading the library (dlclose) or exiting stops them. Do not unload or exit while a
+ *     call is running.
  *   - On Windows a DLL cannot wait for its threads while it is being unloaded, so each worker
- *     keeps ZemCBmp.dll loaded: FreeLibrary with workers alive returns at once and leaves the
- *     DLL in memory, its workers asleep, until the process ends. Call zem_set_threads(1) first
- *     to stop them; FreeLibrary then unloads the DLL.
+ *     holds a reference on ZemCBmp.dll and drops it itself as it ends, on its own thread
+ *     (FreeLibraryAndExitThread), never inside a call of the program. FreeLibrary with
+ *     workers alive therefore returns at once and the DLL stays loaded until its last worker
+ *     has ended: at once after a zem_set_threads(1) made before FreeLibrary, else when the
+ *     workers have been idle for 2 s. Calling any function of the DLL through a pointer
+ *     obtained before FreeLibrary, after it, is the caller's fault, as for any DLL: the DLL
+ *     may be unloaded under that call.
  */
 ZEM_API int32_t zem_set_threads(int32_t n) ZEM_NOEXCEPT;
 

@@ -10,13 +10,6 @@
 #include "workers.h"
 #include "zemcbmp.h"
 
-namespace {
-
-// Covered pixels a thread must have before a call splits (docs/threads.md).
-constexpr uint64_t kMinPixelsPerThread = 130000;
-
-}  // namespace
-
 int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
                      uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
     return zem::blendIn(dst, x, y, src, mask_colour, alpha, use_mask, zem::Rows::TopDown);
@@ -51,9 +44,11 @@ int32_t zem::blendIn(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *
     }
 
     const bool mask = use_mask != 0;
-    const zem::BlendRowFn kernel = zem::dispatched_blend_row().row;
+    const zem::Kernel<zem::BlendRowFn> dispatched = zem::dispatched_blend_row();
+    const zem::BlendRowFn kernel = dispatched.row;
     const int32_t threads =
-        zem::workers::threadsFor(uint64_t(width) * uint64_t(height), kMinPixelsPerThread);
+        zem::workers::threadsFor(uint64_t(width) * uint64_t(height),
+                                 zem::tuning(dispatched.target).splitWork[int(zem::Work::Blend)]);
     zem::workers::forBands(threads, height, 1, [&](int64_t begin, int64_t end) {
         for (auto row = int32_t(begin); row < end; ++row)
             kernel(zem::row(*dst, int32_t(y0) + row) + 4 * x0, from + ptrdiff_t(row) * fromStride,

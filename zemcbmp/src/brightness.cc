@@ -10,9 +10,6 @@
 
 namespace {
 
-// Pixels a thread must have before a call splits (docs/threads.md).
-constexpr uint64_t kMinPixelsPerThread = 130000;
-
 // Gapless bands are cut every 16 pixels (64 bytes) from the first pixel: in an image that
 // starts on a cache line, as zemgfx bitmaps do, two threads then never stream into one line.
 // In others two bands share a line at each cut, which costs time, never bytes.
@@ -45,9 +42,11 @@ int32_t zem::brightness(const ZemImage *dst, const ZemImage *src, int32_t level,
     const int32_t width = dst->width;
     const zem::Kernel<zem::BrightnessRowFn> dispatched = zem::dispatched_brightness_row();
     const zem::BrightnessRowFn kernel = dispatched.row;
-    const bool stream = zem::spanBytes(*dst) >= zem::tuning(dispatched.target).streamBytes;
+    const zem::Tuning &tuning = zem::tuning(dispatched.target);
+    const bool stream = zem::spanBytes(*dst) >= tuning.streamBytes;
     const int64_t pixels = int64_t(width) * dst->height;
-    const int32_t threads = zem::workers::threadsFor(uint64_t(pixels), kMinPixelsPerThread);
+    const int32_t threads =
+        zem::workers::threadsFor(uint64_t(pixels), tuning.splitWork[int(zem::Work::Brightness)]);
     uint8_t *const to = dst->pixels;
     if (dst->stride == 4 * width && from.stride == 4 * width) {
         // Both images are gapless: one long row.

@@ -122,6 +122,13 @@ constexpr int32_t kTiles = 512;
 
 constexpr int64_t kNone = 0;  // no hand-over
 
+// Split work, by Work (brightness, blend, nearest, smooth, smooth in cache): measured with
+// zem-bench-threads on the AMD EPYC (Zen 5), fresh destinations, with AVX3_DL and with AVX2
+// (docs/threads.md, "Threads that pay"). AVX3 takes AVX3_DL's; the targets not measured take
+// AVX2's, which for their slower kernels errs towards fewer threads.
+constexpr std::array<uint64_t, kWorkKinds> kSplitWide{1200000, 500000, 180000, 48000, 48000};
+constexpr std::array<uint64_t, kWorkKinds> kSplitOthers{500000, 300000, 120000, 40000, 40000};
+
 }  // namespace
 
 // The measured tuning of each target. Hand-overs go to a lower target that every CPU with the
@@ -144,21 +151,34 @@ constexpr int64_t kNone = 0;  // no hand-over
 // - Branches of their own: the blend on every x86 target from SSSE3 up and on WASM, the
 //   smooth reads on AVX2 and the two AVX-512 targets.
 constexpr Tuning kTuningTable[] = {
-    // target      own    tiles   in cache  stream  brightness, blend, nearest, smooth, in cache
-    {HWY_AVX3_DL, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
-    {HWY_AVX3, true, kTiles, kInCache, kStream, {HWY_AVX2, kNone, kNone, kNone, HWY_AVX2}},
+    // target, own paths, tiles, in cache, stream, hand-overs (brightness, blend, nearest, smooth,
+    // in cache), split work
+    {HWY_AVX3_DL, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitWide},
+    {HWY_AVX3,
+     true,
+     kTiles,
+     kInCache,
+     kStream,
+     {HWY_AVX2, kNone, kNone, kNone, HWY_AVX2},
+     kSplitWide},
 #ifdef HWY_AVX3_ZEN4
-    {HWY_AVX3_ZEN4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_AVX3_ZEN4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitWide},
 #endif
 #ifdef HWY_AVX3_SPR
-    {HWY_AVX3_SPR, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_AVX3_SPR, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitWide},
 #endif
-    {HWY_AVX2, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
-    {HWY_SSE4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
-    {HWY_SSSE3, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
-    {HWY_WASM, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {HWY_AVX2, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
+    {HWY_SSE4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
+    {HWY_SSSE3, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
+    {HWY_WASM, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
     // The reference (and every target without a row of its own): Highway's generic code only.
-    {kReferenceTarget, false, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}},
+    {kReferenceTarget,
+     false,
+     0,
+     kInCache,
+     kStream,
+     {kNone, kNone, kNone, kNone, kNone},
+     kSplitOthers},
 };
 constexpr size_t kReferenceRow = std::size(kTuningTable) - 1;
 

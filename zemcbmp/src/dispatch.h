@@ -8,6 +8,7 @@
 // pin targets through setDisabledTargets, the same set the environment variable fills.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -67,6 +68,10 @@ struct Tuning {
     uint64_t streamBytes;
     // handOver[int(work)]: the lower target that does `work` when it is enabled too; 0: none.
     int64_t handOver[kWorkKinds];
+    // splitWork[int(work)]: the least work (pixels written, or of the rotation's bounding box)
+    // each thread must get before a call splits over more threads (docs/threads.md, "Threads
+    // that pay").
+    std::array<uint64_t, kWorkKinds> splitWork;
 };
 
 // The tuning table, one row a target, and the row of `target` (a target without a row of its

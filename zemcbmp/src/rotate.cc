@@ -43,10 +43,6 @@ Run piece(const Run &run, int32_t offset, int32_t count) {
     return p;
 }
 
-// Pixels of the bounding box a thread must have before a call splits (docs/threads.md).
-constexpr uint64_t kMinPixelsPerThread = 65000;
-constexpr uint64_t kMinSmoothPixelsPerThread = 32000;
-
 int64_t floorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -224,13 +220,16 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
         }
         return true;
     };
-    const RowKernel kernel = !smooth          ? kernels.nearest.row
-                             : source.inCache ? kernels.smoothInCache.row
-                                              : kernels.smooth.row;
+    const Kernel<RowKernel> &chosen = !smooth          ? kernels.nearest
+                                      : source.inCache ? kernels.smoothInCache
+                                                       : kernels.smooth;
+    const RowKernel kernel = chosen.row;
     const int32_t boxWidth = x1 - x0;
-    const int32_t threads =
-        zem::workers::threadsFor(uint64_t(x1 - x0) * uint64_t(y1 - y0),
-                                 smooth ? kMinSmoothPixelsPerThread : kMinPixelsPerThread);
+    const Work work = !smooth          ? Work::RotateNearest
+                      : source.inCache ? Work::RotateSmoothInCache
+                                       : Work::RotateSmooth;
+    const int32_t threads = zem::workers::threadsFor(uint64_t(x1 - x0) * uint64_t(y1 - y0),
+                                                     tuning(chosen.target).splitWork[int(work)]);
     const int32_t tileWidth = smooth && !source.inCache ? kernels.tileWidth : 0;
     auto drawBand = [&](int32_t begin, int32_t end) {
         Run run;

@@ -15,7 +15,9 @@ inline constexpr int32_t kMaxThreads = 256;
 
 // The threads a call with `work` units (pixels it writes or visits) may use: 1 when the count
 // is 1 or the work is below 2 × minWorkPerThread, else the count, at most one thread per
-// minWorkPerThread units. A positive overrideMinimumWork() replaces minWorkPerThread.
+// minWorkPerThread units. The effects take minWorkPerThread from their kernel's target's
+// Tuning::splitWork (dispatch.h), measured per effect and target (docs/threads.md). A positive
+// overrideMinimumWork() replaces minWorkPerThread.
 int32_t threadsFor(uint64_t work, uint64_t minWorkPerThread);
 
 // Tests and fuzz targets split even tiny images with a small value; 0 restores the effects'

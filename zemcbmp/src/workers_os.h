@@ -3,6 +3,7 @@
 // (workers_posix.cc, workers_win32.cc); the pool itself (workers.cc) is the same everywhere.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -18,14 +19,22 @@ void nameThread(std::thread &thread, const char *name);
 // be registered (out of memory).
 bool atFork(void (*prepare)(), void (*parent)(), void (*child)());
 
-// Each running worker keeps the library loaded: holdLibrary() when it has started,
-// releaseLibrary() once it has been joined (by a thread inside a call into the library, which
-// itself keeps the library loaded). Where unloading runs the pool's destructor, which joins
-// the workers (dlclose), both do nothing; on Windows, where a DLL's destructors run under the
-// loader lock and must not wait for threads, they make FreeLibrary leave the DLL loaded for as
-// long as it has workers.
+// How the workers end. Where a thread may wait for another to end inside a call (Linux),
+// zem_set_threads and unloading join the workers, and the library holds no reference on
+// itself. On Windows a worker ends on its own: it holds a reference on the DLL from before it
+// starts (holdLibrary) and drops it as it ends, on its own thread (leaveThread), so that the
+// DLL is never unloaded inside a call of the program; a worker idle for kIdleExit ends too, so
+// that a DLL freed with workers alive is unloaded soon after, by its last worker.
+#if defined(_WIN32)
+inline constexpr bool kJoinWorkers = false;
+inline constexpr std::chrono::milliseconds kIdleExit{2000};
+#else
+inline constexpr bool kJoinWorkers = true;
+inline constexpr std::chrono::milliseconds kIdleExit{0};  // never
+#endif
 void holdLibrary();
-void releaseLibrary();
+void releaseHeldLibrary();  // when the worker's thread could not be started
+void leaveThread();         // the last thing a worker's thread does
 
 // True once the process is ending and the system has stopped the other threads: the pool's
 // destructor then leaves the workers' state as it is instead of waiting for them.

@@ -28,7 +28,8 @@ bool atFork(void (*prepare)(), void (*parent)(), void (*child)()) {
 }
 
 void holdLibrary() {}
-void releaseLibrary() {}
+void releaseHeldLibrary() {}
+void leaveThread() {}
 bool exiting() { return false; }
 
 }  // namespace zem::workers::os

@@ -12,7 +12,8 @@ int32_t usableCores() { return 1; }
 void nameThread(std::thread &, const char *) {}
 bool atFork(void (*)(), void (*)(), void (*)()) { return true; }
 void holdLibrary() {}
-void releaseLibrary() {}
+void releaseHeldLibrary() {}
+void leaveThread() {}
 bool exiting() { return false; }
 
 }  // namespace zem::workers::os

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The worker pool's ties to Windows: the process affinity mask, thread descriptions, and what
-// unloading ZemCBmp.dll does with workers alive.
+// The worker pool's ties to Windows: the process affinity mask, thread descriptions, and how
+// the workers end without unloading the DLL inside a call of the program.
 //
 // A DLL's static destructors run in DllMain's DLL_PROCESS_DETACH, under the loader lock, and a
 // thread that ends needs that lock too (for DLL_THREAD_DETACH): joining a worker there would
-// hang for ever. So each worker holds a reference on the DLL, taken when it starts and
-// dropped after it has been joined outside DllMain (zem_set_threads lowering the count), and
-// FreeLibrary with workers alive leaves the DLL loaded, its workers asleep. The destructors
-// then only run when no worker is left, or at process exit, when Windows has already ended the
-// other threads and the pool must not touch their state.
+// hang for ever. So each worker holds a reference on the DLL, taken before its thread starts,
+// and FreeLibrary with workers alive leaves the DLL loaded. The worker drops that reference
+// itself, as the last thing its thread does (FreeLibraryAndExitThread, which never returns
+// into the DLL): when zem_set_threads lowers the count, or after it has been idle for
+// kIdleExit. The last worker to end thus unloads a DLL the program has freed, on its own
+// thread and never inside a call of the program. The destructors then run only when no worker
+// is left, or at process exit, when Windows has already ended the other threads and the pool
+// must not touch their state.
 #include <pthread.h>
 #include <windows.h>
 
@@ -21,6 +24,16 @@ namespace zem::workers::os {
 namespace {
 
 std::atomic<bool> g_exiting{false};
+
+// The DLL this code is in (the program, when it links the objects), its reference count
+// unchanged.
+HMODULE thisModule() {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&thisModule), &self);
+    return self;
+}
 
 }  // namespace
 
@@ -57,12 +70,14 @@ void holdLibrary() {
                        reinterpret_cast<LPCWSTR>(&holdLibrary), &self);
 }
 
-void releaseLibrary() {
-    HMODULE self = nullptr;
-    if (GetModuleHandleExW(
-            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            reinterpret_cast<LPCWSTR>(&releaseLibrary), &self))
-        FreeLibrary(self);
+// Only on the failed start of a worker, inside a call, which the program's own reference
+// keeps loaded.
+void releaseHeldLibrary() {
+    if (HMODULE self = thisModule()) FreeLibrary(self);
+}
+
+void leaveThread() {
+    if (HMODULE self = thisModule()) FreeLibraryAndExitThread(self, 0);
 }
 
 bool exiting() { return g_exiting.load(std::memory_order_acquire); }
