@@ -123,11 +123,12 @@ constexpr int32_t kTiles = 512;
 constexpr int64_t kNone = 0;  // no hand-over
 
 // Split work, by Work (brightness, blend, nearest, smooth, smooth in cache): measured with
-// zem-bench-threads on the AMD EPYC (Zen 5), fresh destinations, with AVX3_DL and with AVX2
-// (docs/threads.md, "Threads that pay"). AVX3 takes AVX3_DL's; the targets not measured take
-// AVX2's, which for their slower kernels errs towards fewer threads.
+// zem-bench-threads on the AMD EPYC (Zen 5), fresh destinations, with AVX3_DL, AVX2 and SSE4
+// (docs/threads.md, "Threads that pay"). AVX3 takes AVX3_DL's; SSSE3, WASM and the reference
+// take SSE4's, which for their slower kernels errs towards fewer threads.
 constexpr std::array<uint64_t, kWorkKinds> kSplitWide{1200000, 500000, 180000, 48000, 48000};
-constexpr std::array<uint64_t, kWorkKinds> kSplitOthers{500000, 300000, 120000, 40000, 40000};
+constexpr std::array<uint64_t, kWorkKinds> kSplitAvx2{500000, 300000, 120000, 40000, 40000};
+constexpr std::array<uint64_t, kWorkKinds> kSplitOthers{500000, 100000, 120000, 40000, 40000};
 
 }  // namespace
 
@@ -167,7 +168,7 @@ constexpr Tuning kTuningTable[] = {
 #ifdef HWY_AVX3_SPR
     {HWY_AVX3_SPR, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitWide},
 #endif
-    {HWY_AVX2, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
+    {HWY_AVX2, true, kTiles, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitAvx2},
     {HWY_SSE4, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
     {HWY_SSSE3, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
     {HWY_WASM, true, 0, kInCache, kStream, {kNone, kNone, kNone, kNone, kNone}, kSplitOthers},
