@@ -100,7 +100,7 @@ struct Job {
     bool seated[kMaxThreads] = {};  // a thread has taken the seat (0: the caller)
     int32_t helpers = 0;            // workers on the job now
     int32_t holders = 0;            // the caller and the workers that may still look at it
-    std::condition_variable done;   // finished reached tasks
+    os::CondVar done;               // finished reached tasks
     Job *next = nullptr;            // the posted list, or the spare jobs
 
     void reset(TaskFn t, void *c, int32_t n, int32_t threads) {
@@ -154,14 +154,14 @@ struct Worker {
     bool left = false;      // has left the pool's state for good
     bool sleeping = false;  // waiting on `wake`
     bool woken = false;     // a call has woken it for its job
-    std::condition_variable wake;
+    os::CondVar wake;
     Worker *next = nullptr;  // the spare workers, or a list of leaving workers
 };
 
 // Everything a fork() child must abandon, in one allocation.
 struct State {
-    std::mutex mutex;
-    std::condition_variable left;         // a worker told to stop has left
+    os::Mutex mutex;
+    os::CondVar left;                     // a worker told to stop has left
     Worker *bySeat[kMaxThreads] = {};     // the workers by seat, 1 up; under the mutex
     Worker *spareWorkers = nullptr;       // under the mutex
     Job *jobs = nullptr;                  // posted, under the mutex
@@ -402,7 +402,7 @@ private:
 
     // Waits on `wake` until notified (true), or until os::kIdleExit has passed (false) where
     // workers leave when idle.
-    static bool wait(std::condition_variable &wake, std::unique_lock<std::mutex> &lock) {
+    static bool wait(os::CondVar &wake, std::unique_lock<os::Mutex> &lock) {
         if constexpr (os::kIdleExit.count() == 0) {
             wake.wait(lock);
             return true;
@@ -413,7 +413,7 @@ private:
 
     // Called and left with `lock` held: waits without it until a job is posted or a worker
     // told to stop, or kSpin has passed.
-    static void spin(State &s, std::unique_lock<std::mutex> &lock) {
+    static void spin(State &s, std::unique_lock<os::Mutex> &lock) {
         const uint32_t seen = s.posts.load(std::memory_order_acquire);
         lock.unlock();
         const auto end = Clock::now() + kSpin;

@@ -6,8 +6,63 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <condition_variable>  // std::cv_status
+#include <mutex>
+#else
+#include <condition_variable>
+#include <mutex>
+#endif
 
 namespace zem::workers::os {
+
+#ifdef _WIN32
+// The pool's lock and condition variable on Windows: a slim reader/writer lock and a
+// condition variable of the system's own. MinGW-w64's std::mutex and std::condition_variable
+// (winpthreads) wait on semaphores and events, kernel objects, where these wait on an address;
+// under Wine each kernel object wait or signal is a round trip to its server, which made a
+// call split over 4 threads 300 to 400 µs slower than on Linux.
+class Mutex {
+public:
+    void lock() { AcquireSRWLockExclusive(&m_lock); }
+    bool try_lock() { return TryAcquireSRWLockExclusive(&m_lock) != 0; }
+    void unlock() { ReleaseSRWLockExclusive(&m_lock); }
+    SRWLOCK *native() { return &m_lock; }
+
+private:
+    SRWLOCK m_lock = SRWLOCK_INIT;
+};
+
+class CondVar {
+public:
+    void notify_one() { WakeConditionVariable(&m_cv); }
+    void notify_all() { WakeAllConditionVariable(&m_cv); }
+    // Waits, the lock released meanwhile, until notified (or woken spuriously).
+    void wait(std::unique_lock<Mutex> &lock) {
+        SleepConditionVariableSRW(&m_cv, lock.mutex()->native(), INFINITE, 0);
+    }
+    // Waits until ready() returns true.
+    template <class Ready>
+    void wait(std::unique_lock<Mutex> &lock, Ready ready) {
+        while (!ready()) wait(lock);
+    }
+    // Waits until notified or `timeout` has passed.
+    std::cv_status wait_for(std::unique_lock<Mutex> &lock, std::chrono::milliseconds timeout) {
+        const bool woken = SleepConditionVariableSRW(&m_cv, lock.mutex()->native(),
+                                                     DWORD(timeout.count()), 0) != 0;
+        return woken || GetLastError() != ERROR_TIMEOUT ? std::cv_status::no_timeout
+                                                        : std::cv_status::timeout;
+    }
+
+private:
+    CONDITION_VARIABLE m_cv = CONDITION_VARIABLE_INIT;
+};
+#else
+using Mutex = std::mutex;
+using CondVar = std::condition_variable;
+#endif
 
 // The processors this process may run on now, at least 1.
 int32_t usableCores();
