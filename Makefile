@@ -54,8 +54,9 @@ web: ## build the demo for the browser: the page in build/web, for any static we
 run-web: web ## serve build/web on 127.0.0.1 and print its address
 	scripts/run-web
 
-bench: ## run the side-by-side benchmark and rewrite docs/benchmarks.md
-	@scripts/install-deps --bench
+# On x86-64 also the Windows cross build, for the timing run of the DLL under Wine.
+bench: ## run the side-by-side benchmark (about 15 minutes) and rewrite docs/benchmarks.md
+	@scripts/install-deps --bench $$([ "$$(uname -m)" = x86_64 ] && echo --windows)
 	scripts/run-bench
 
 bench-web: ## time the library in headless Chromium against the canvas 2D context, in docs/benchmarks.md

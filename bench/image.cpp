@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 namespace bench {
 namespace {
@@ -33,12 +36,21 @@ private:
 
 }  // namespace
 
+// Windows' C runtime has no aligned_alloc; its aligned blocks have a free of their own.
+#ifdef _WIN32
+void Image::Free::operator()(uint8_t *p) const { _aligned_free(p); }
+#else
 void Image::Free::operator()(uint8_t *p) const { std::free(p); }
+#endif
 
 Image::Image(int32_t width, int32_t height) : m_width(width), m_height(height) {
     // 64-byte rows starts where the width allows it, like a typical bitmap allocator.
     const size_t size = (bytes() + 63) / 64 * 64;
+#ifdef _WIN32
+    m_pixels.reset(static_cast<uint8_t *>(_aligned_malloc(std::max<size_t>(size, 64), 64)));
+#else
     m_pixels.reset(static_cast<uint8_t *>(std::aligned_alloc(64, std::max<size_t>(size, 64))));
+#endif
     if (!m_pixels) throw std::bad_alloc();
     for (int32_t y = 0; y < height; ++y) std::fill_n(row(y), width, kOpaque);
 }

@@ -8,19 +8,23 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
+#include <regex>
 #include <set>
 #include <string>
 
 #include "check.h"
 #include "dispatch.h"
+#include "regime.h"
 #include "scenes.h"
 
 namespace bench {
@@ -370,29 +374,146 @@ const char *roleTag(Role role) {
     return "";
 }
 
-void registerGroups(const std::vector<Group> &groups) {
+// The regimes a row is timed in: the SIMD target rows only in the loop; the demo's size in the
+// loop and fresh (its images fit the caches whatever ran before); 3840 × 2160 in all three.
+std::vector<Regime> regimesOf(const Group &g, const Pipeline &p) {
+    if (p.role == Role::Target) return {Regime::Loop};
+    if (g.name.ends_with("/demo")) return {Regime::Loop, Regime::Fresh};
+    return {std::begin(kRegimes), std::end(kRegimes)};
+}
+
+// Wall time that one repetition of a fresh or cold row aims at, preparations included: its call
+// count is set from two calls timed before the run.
+constexpr double kPreparedRepetitionSeconds = 0.12;
+
+benchmark::IterationCount preparedIterations(const Group &g, const Pipeline &p, Regime regime) {
+    const Pinned pinned(p.target);
+    const Threaded threaded(p);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2; ++i) timedCall(regime, g.reset, p.run);
+    const double each =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 2;
+    return std::clamp<benchmark::IterationCount>(
+        benchmark::IterationCount(kPreparedRepetitionSeconds / each), 5, 20000);
+}
+
+std::vector<std::string> registerGroups(const std::vector<Group> &groups) {
+    std::vector<std::string> names;
     for (const Group &g : groups) {
         for (const Pipeline &p : g.pipelines) {
             const std::string label = roleTag(p.role) + p.label;
-            auto run = [&p, label, pixels = g.pixels, dst = g.dst](benchmark::State &state) {
-                const Pinned pinned(p.target);
-                const Threaded threaded(p);
-                for (auto _ : state) {
-                    p.run();
-                    benchmark::DoNotOptimize(dst->data());
-                    benchmark::ClobberMemory();
+            for (const Regime regime : regimesOf(g, p)) {
+                const std::string name = g.name + "/" + p.name + "/" + regimeName(regime);
+                names.push_back(name);
+                if (regime == Regime::Loop) {
+                    auto run = [&p, label, pixels = g.pixels,
+                                dst = g.dst](benchmark::State &state) {
+                        const Pinned pinned(p.target);
+                        const Threaded threaded(p);
+                        for (auto _ : state) {
+                            p.run();
+                            benchmark::DoNotOptimize(dst->data());
+                            benchmark::ClobberMemory();
+                        }
+                        state.SetLabel(label);
+                        state.counters["pixels"] = benchmark::Counter(
+                            pixels, benchmark::Counter::kIsIterationInvariantRate);
+                    };
+                    // Process CPU time next to wall time shows whether anything ran on other
+                    // threads.
+                    benchmark::RegisterBenchmark(name.c_str(), run)
+                        ->Unit(benchmark::kMicrosecond)
+                        ->MeasureProcessCPUTime()
+                        ->UseRealTime();
+                    continue;
                 }
-                state.SetLabel(label);
-                state.counters["pixels"] =
-                    benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
-            };
-            // Process CPU time next to wall time shows whether anything ran on other threads.
-            benchmark::RegisterBenchmark((g.name + "/" + p.name).c_str(), run)
-                ->Unit(benchmark::kMicrosecond)
-                ->MeasureProcessCPUTime()
-                ->UseRealTime();
+                // Each call timed by itself, its preparation (outside the timing) before it.
+                auto run = [&g, &p, label, regime](benchmark::State &state) {
+                    const Pinned pinned(p.target);
+                    const Threaded threaded(p);
+                    for (auto _ : state) {
+                        state.SetIterationTime(timedCall(regime, g.reset, p.run));
+                        benchmark::DoNotOptimize(g.dst->data());
+                        benchmark::ClobberMemory();
+                    }
+                    state.SetLabel(label);
+                    state.counters["pixels"] =
+                        benchmark::Counter(g.pixels, benchmark::Counter::kIsIterationInvariantRate);
+                };
+                benchmark::RegisterBenchmark(name.c_str(), run)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->Iterations(preparedIterations(g, p, regime))
+                    ->UseManualTime();
+            }
         }
     }
+    return names;
+}
+
+// What the console shows while the benchmark runs: the peers' differences and the machine once,
+// in place of Google Benchmark's own header, then a line about every 20 seconds with the runs
+// done, the row just measured and the time left; the medians come at the end.
+class Progress : public benchmark::ConsoleReporter {
+public:
+    Progress(int64_t total) : m_total(total), m_start(std::chrono::steady_clock::now()) {}
+
+    bool ReportContext(const Context &context) override {
+        std::fprintf(stderr,
+                     "zem-bench: %d CPUs at %.0f MHz. Debian's Google Benchmark library is a "
+                     "debug build: that slows its own bookkeeping between timed batches, not the "
+                     "timed calls, which are compiled here, so the figures are not affected.\n"
+                     "zem-bench: %lld runs to go (each row %s times, in random order)\n",
+                     context.cpu_info.num_cpus, context.cpu_info.cycles_per_second / 1e6,
+                     static_cast<long long>(m_total), std::to_string(repetitions()).c_str());
+        return true;
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override {
+        std::vector<Run> aggregates;
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate) {
+                aggregates.push_back(run);
+                continue;
+            }
+            ++m_done;
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+            if (elapsed - m_shown < 20 && m_done != m_total) continue;
+            m_shown = elapsed;
+            const double left =
+                m_done > 0 ? elapsed * double(m_total - m_done) / double(m_done) : 0;
+            std::fprintf(stderr,
+                         "zem-bench: %lld of %lld runs (%.0f %%), %.0f s so far, about %.0f s "
+                         "left; last: %s\n",
+                         static_cast<long long>(m_done), static_cast<long long>(m_total),
+                         100.0 * double(m_done) / double(std::max<int64_t>(m_total, 1)), elapsed,
+                         left, run.benchmark_name().c_str());
+        }
+        if (!aggregates.empty()) ConsoleReporter::ReportRuns(aggregates);
+    }
+
+    static int64_t &repetitions() {
+        static int64_t n = 1;
+        return n;
+    }
+
+private:
+    int64_t m_total, m_done = 0;
+    double m_shown = 0;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// Rows the filter selects (a regular expression, or one to leave out after a '-'), times the
+// repetitions: what the progress lines count down.
+int64_t selectedRuns(const std::vector<std::string> &names) {
+    std::string filter = benchmark::GetBenchmarkFilter();
+    const bool negative = !filter.empty() && filter[0] == '-';
+    if (negative) filter.erase(0, 1);
+    if (filter.empty() || filter == "all") filter = ".";
+    const std::regex re(filter);
+    int64_t rows = 0;
+    for (const std::string &name : names) rows += std::regex_search(name, re) != negative;
+    return rows * Progress::repetitions();
 }
 
 }  // namespace
@@ -402,6 +523,9 @@ int main(int argc, char **argv) {
     // Single-threaded except the scaling rows: OpenCV (built on TBB here) gets an arena of one
     // thread; pixman never starts threads, the library not at its default of one.
     cv::setNumThreads(1);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_repetitions=", 24) == 0)
+            bench::Progress::repetitions() = std::max(1, std::atoi(argv[i] + 24));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -432,8 +556,8 @@ int main(int argc, char **argv) {
 #else
     benchmark::AddCustomContext("compiler", "GCC " __VERSION__);
 #endif
-    bench::registerGroups(groups);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::Progress progress(bench::selectedRuns(bench::registerGroups(groups)));
+    benchmark::RunSpecifiedBenchmarks(&progress);
     benchmark::Shutdown();
     return 0;
 }

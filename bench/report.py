@@ -31,9 +31,32 @@ SIZES = ["demo", "4k"]
 SCALING = "scaling_"
 SCALING_EFFECTS = ["brightness_pos", "blend_key", "rotate_nearest", "rotate_smooth"]
 COLOURS = {"ZemCBmp": "#2166ac", "OpenCV": "#d6604d", "pixman": "#3b9a3b", "memcpy": "#888888"}
-# Where the targets were set: the issues that asked for the benchmark and for the threads.
-SINGLE_SOURCE = "issue 2"
-SCALING_SOURCE = "issue 12"
+REGIMES = ["loop", "fresh", "cold"]
+REGIME_TEXT = {"loop": "loop", "fresh": "fresh destination", "cold": "cold caches"}
+# Why each kind of target has its bound: a short name in the target tables, explained once
+# under each table.
+WHY_NAMES = {"memcpy": "copy speed", "peer": "ahead of peers", "pixman": "pixman's layout",
+             "opencv-blend": "one pass", "per-pixel": "memory only", "scaling-memcpy":
+             "threaded copy", "scaling-opencv": "same cores", "speed-up": "compute-bound",
+             "windows": "same build"}
+WHY = {
+    "memcpy": "Brightness does one saturating add per byte, less work than the memory traffic: "
+              "it should run at the speed of a plain copy of the same bytes.",
+    "peer": "The same image from the best of the other libraries' pipelines: ours is built "
+            "for these effects and should be clearly ahead.",
+    "pixman": "pixman composites in the same memory layout; its key has to become alpha first, "
+              "which ours does not need.",
+    "opencv-blend": "OpenCV needs several passes (compare, blend, copy under a mask) for what "
+                    "is one pass here.",
+    "per-pixel": "A 4K image does not fit the caches and the demo's does; the cost per pixel "
+                 "should not grow much more than memory makes it.",
+    "scaling-memcpy": "On several threads brightness is bound by memory: near a copy of the "
+                      "same bytes split over the same threads.",
+    "scaling-opencv": "OpenCV at the same thread count, so both use the same cores.",
+    "speed-up": "Rotation is compute-bound: four threads should give most of four times one.",
+    "windows": "The Windows DLL is built from the same sources with the same flags: it should "
+               "run as fast as the Linux library on the same CPU.",
+}
 
 
 @dataclass
@@ -41,6 +64,7 @@ class Row:
     group: str  # "rotate_smooth_mask"
     size: str  # "demo", "4k" or, for scaling rows, "t4"
     name: str  # "pixman_convert_transform"
+    regime: str  # "loop", "fresh" or "cold"
     label: str  # what the pipeline does
     role: str
     time: float = 0.0  # median wall time of one call, microseconds
@@ -81,7 +105,9 @@ class Results:
             parts = b.get("run_name", "").split("/")
             if b.get("run_type") != "aggregate" or len(parts) < 3:
                 continue
-            key = tuple(parts[:3])
+            # "group/size/pipeline/regime/..."; rows without a regime ran in the loop.
+            regime = parts[3] if len(parts) > 3 and parts[3] in REGIMES else "loop"
+            key = tuple(parts[:3]) + (regime,)
             if key not in rows:
                 # Labels start with the role in brackets: "[peer] cv::add(...)".
                 m = re.match(r"^\[(\w+)\] (.*)$", b.get("label", ""))
@@ -102,7 +128,7 @@ class Results:
         # Interleaved repetitions leave the rows in random order: put them in the page's.
         self.rows = sorted(rows.values(), key=lambda r: (
             rank(GROUPS, r.group), r.group, rank(SIZES, r.size), r.size, ROLES.index(r.role),
-            r.library, r.name))
+            r.library, r.name, REGIMES.index(r.regime)))
 
     def value(self, key, default=""):
         return self.context.get(key, default)
@@ -110,25 +136,30 @@ class Results:
     def title(self, group):
         return self.value("title " + group, group)
 
-    def group(self, group, size):
-        return [r for r in self.rows if r.group == group and r.size == size and r.role != "target"]
+    def group(self, group, size, regime="loop"):
+        return [r for r in self.rows if r.group == group and r.size == size and
+                r.role != "target" and r.regime == regime]
 
-    def fastest(self, group, size, role, library=None):
-        rows = [r for r in self.group(group, size)
+    def fastest(self, group, size, role, library=None, regime="loop"):
+        rows = [r for r in self.group(group, size, regime)
                 if r.role == role and (library is None or r.library == library)]
         return min(rows, key=lambda r: r.time, default=None)
 
-    def ours(self, group, size):
-        return self.fastest(group, size, "ours")
+    def ours(self, group, size, regime="loop"):
+        return self.fastest(group, size, "ours", regime=regime)
 
-    def floor(self, group, size):
-        return self.fastest(group, size, "floor")
+    def floor(self, group, size, regime="loop"):
+        return self.fastest(group, size, "floor", regime=regime)
+
+    def regimes(self):
+        return [g for g in REGIMES if any(r.regime == g for r in self.rows)]
 
     def panels(self, scaling=False):
-        """The (group, size) pairs that have rows, in the page's order."""
+        """The (group, size) pairs that have rows in the loop, in the page's order."""
         seen = []
         for r in self.rows:
-            if r.group.startswith(SCALING) == scaling and (r.group, r.size) not in seen:
+            if r.regime == "loop" and r.group.startswith(SCALING) == scaling and \
+                    (r.group, r.size) not in seen:
                 seen.append((r.group, r.size))
         return seen
 
@@ -143,7 +174,7 @@ class Target:
     against: str
     bound: float
     at_most: bool
-    source: str
+    why: str  # a key of WHY, "" for information
     ratio: float = None  # as `bound` reads it; None when a row was not measured
     info: bool = False  # shown for fairness, not a target
     floor: bool = False  # a floor's own ratio: what the memory system imposes
@@ -154,11 +185,11 @@ class Target:
             self.ratio <= self.bound if self.at_most else self.ratio >= self.bound)
 
 
-def compare(what, size, fast, slow, bound, at_most, source, against=None, info=False):
+def compare(what, size, fast, slow, bound, at_most, why, against=None, info=False):
     """How many times `fast` beats `slow`, required to be at least (at most) `bound`."""
     against = against or (slow.name if slow and slow is not fast else "")
     ratio = slow.time / fast.time if fast and slow and fast.time > 0 else None
-    return Target(what, size, against, bound, at_most, source, ratio, info)
+    return Target(what, size, against, bound, at_most, why, ratio, info)
 
 
 def single_targets(r):
@@ -167,24 +198,24 @@ def single_targets(r):
         for size in SIZES:
             ours, floor = r.ours(group, size), r.floor(group, size)
             out.append(compare(r.title(group) + ": time / memcpy's", size, floor, ours, 1.25,
-                               True, SINGLE_SOURCE, floor.name if floor else ""))
+                               True, "memcpy", floor.name if floor else ""))
             out.append(compare(r.title(group) + ": best peer's time / ours", size, ours,
-                               r.fastest(group, size, "peer"), 1.3, False, SINGLE_SOURCE))
+                               r.fastest(group, size, "peer"), 1.3, False, "peer"))
     group = "blend_key"
     for size in SIZES:
         ours = r.ours(group, size)
         out.append(compare(r.title(group) + ": pixman's best / ours", size, ours,
-                           r.fastest(group, size, "peer", "pixman"), 1.5, False, SINGLE_SOURCE))
+                           r.fastest(group, size, "peer", "pixman"), 1.5, False, "pixman"))
         out.append(compare(r.title(group) + ": pixman, sprite converted before timing / ours",
                            size, ours, r.fastest(group, size, "prepared", "pixman"), 1.5, False,
                            "", info=True))
         out.append(compare(r.title(group) + ": OpenCV's best / ours", size, ours,
-                           r.fastest(group, size, "peer", "OpenCV"), 4, False, SINGLE_SOURCE))
+                           r.fastest(group, size, "peer", "OpenCV"), 4, False, "opencv-blend"))
     for group in ("rotate_nearest", "rotate_nearest_mask", "rotate_smooth", "rotate_smooth_mask"):
         for size in SIZES:
             ours = r.ours(group, size)
             out.append(compare(r.title(group) + ": best peer's time / ours", size, ours,
-                               r.fastest(group, size, "peer"), 2.5, False, SINGLE_SOURCE))
+                               r.fastest(group, size, "peer"), 2.5, False, "peer"))
             ready = r.fastest(group, size, "prepared")
             if ready:
                 out.append(compare(r.title(group) + ": pixman, source converted before timing "
@@ -197,7 +228,7 @@ def single_targets(r):
             small, large = pick(group, "demo"), pick(group, "4k")
             t = Target(f"{r.title(group)}: {what}, 4k / demo", "4k / demo",
                        small.name + " at demo size" if small else "", 1.5, True,
-                       "" if floor else SINGLE_SOURCE, info=floor, floor=floor)
+                       "" if floor else "per-pixel", info=floor, floor=floor)
             if small and large and small.ns_per_pixel > 0:
                 t.ratio = large.ns_per_pixel / small.ns_per_pixel
             if not floor or t.ratio is not None:
@@ -209,9 +240,10 @@ def threads_text(n):
     return "1 thread" if n == 1 else f"{n} threads"
 
 
-def scaling_point(r, effect, n):
+def scaling_point(r, effect, n, regime="loop"):
     group, size = SCALING + effect, f"t{n}"
-    return r.ours(group, size), r.fastest(group, size, "peer", "OpenCV"), r.floor(group, size)
+    return (r.ours(group, size, regime), r.fastest(group, size, "peer", "OpenCV", regime),
+            r.floor(group, size, regime))
 
 
 def scaling_targets(r):
@@ -224,17 +256,176 @@ def scaling_targets(r):
                 # Bound by memory: near the threaded copy at every count, and ahead of OpenCV's
                 # add (which does not scale) once several threads copy.
                 out.append(compare(what + ": time / threaded memcpy's", threads_text(n), floor,
-                                   ours, 1.25, True, SCALING_SOURCE, "memcpy_threads"))
+                                   ours, 1.25, True, "scaling-memcpy", "memcpy_threads"))
                 if n < 4:
                     continue
             out.append(compare(what + ": OpenCV's time / ours", threads_text(n), ours, opencv,
-                               1.5, False, SCALING_SOURCE))
+                               1.5, False, "scaling-opencv"))
         if effect.startswith("rotate") and 4 in counts:
             # Compute-bound: four threads at least three times as fast as one.
             out.append(compare(what + ": time on 1 thread / on 4", "4 threads",
                                scaling_point(r, effect, 4)[0], scaling_point(r, effect, 1)[0], 3,
-                               False, SCALING_SOURCE, "zem, 1 thread"))
+                               False, "speed-up", "zem, 1 thread"))
     return out
+
+
+def regime_targets(r):
+    """The bounds that hold in every regime: the demo's size in the loop and fresh, 3840 × 2160
+    fresh and cold at 1, 4 and all threads (the scaling rows)."""
+    out, regimes = [], r.regimes()
+    for regime in (g for g in ("loop", "fresh") if g in regimes):
+        where = f"demo, {REGIME_TEXT[regime]}"
+        for group in ("brightness_pos", "brightness_neg"):
+            ours, floor = r.ours(group, "demo", regime), r.floor(group, "demo", regime)
+            out.append(compare(r.title(group) + ": time / memcpy's", where, floor, ours, 1.1,
+                               True, "memcpy", floor.name if floor else ""))
+        group = "rotate_smooth"
+        out.append(compare(r.title(group) + ": OpenCV's time / ours", where,
+                           r.ours(group, "demo", regime),
+                           r.fastest(group, "demo", "peer", "OpenCV", regime), 3.3, False, "peer"))
+        for group in ("rotate_smooth_mask", "rotate_nearest"):
+            out.append(compare(r.title(group) + ": best peer's time / ours", where,
+                               r.ours(group, "demo", regime),
+                               r.fastest(group, "demo", "peer", regime=regime), 4.5, False,
+                               "peer"))
+    counts = r.thread_counts() if r.value("scaling_threads") else []
+    for regime in (g for g in ("fresh", "cold") if g in regimes):
+        for n in (c for c in counts if c in (1, 4) or c == counts[-1]):
+            where = f"{threads_text(n)}, {REGIME_TEXT[regime]}"
+            ours, _, floor = scaling_point(r, "brightness_pos", n, regime)
+            out.append(compare(r.title("brightness_pos") + ": time / threaded memcpy's", where,
+                               floor, ours, 1.15, True, "scaling-memcpy", "memcpy_threads"))
+            for effect, bound in (("rotate_smooth", 2.5), ("rotate_nearest", 4)):
+                ours, opencv, _ = scaling_point(r, effect, n, regime)
+                out.append(compare(r.title(effect) + ": OpenCV's time / ours", where, ours,
+                                   opencv, bound, False, "scaling-opencv"))
+        if 4 in counts:
+            for effect in ("rotate_nearest", "rotate_smooth"):
+                out.append(compare(r.title(effect) + ": time on 1 thread / on 4",
+                                   f"4 threads, {REGIME_TEXT[regime]}",
+                                   scaling_point(r, effect, 4, regime)[0],
+                                   scaling_point(r, effect, 1, regime)[0], 3.3, False,
+                                   "speed-up", "zem, 1 thread"))
+    return out
+
+
+def three(rows, scale=1.0, unit=""):
+    """"a / b / c" of the rows' medians, blank where a regime did not run."""
+    return " / ".join(f"{x.time / scale:.2f}" if x else "–" for x in rows) + unit
+
+
+def ratios(slow, fast):
+    return " / ".join(f"{a.time / b.time:.2f}" if a and b and b.time > 0 else "–"
+                      for a, b in zip(slow, fast))
+
+
+def regimes_section(r, chart):
+    regimes = r.regimes()
+    met, counted, table = target_table(regime_targets(r), "Where")
+    names = " / ".join(REGIME_TEXT[g] for g in regimes)
+    md = ["## Regimes: the loop, a fresh destination, cold caches", "",
+          "Every row once more with the destination rewritten before each call (*fresh "
+          "destination*, as the demo redraws its canvas) and, at 3840 × 2160, with the caches "
+          "also cleared of the images (*cold caches*, a new picture from memory), in the same "
+          "interleaved run; see \"How it is measured\". The memcpy floors are in the same "
+          "regime as the rows they bound.", "", f"{met} of {counted} regime targets met.", ""]
+    md += table + [""]
+    if chart:
+        md += [f"![Time against threads in each regime, one panel per effect]({chart})", ""]
+    md += [f"### Single-threaded, {names}", "",
+           "Medians in µs, in the order " + names + " (– where a regime does not run).", "",
+           "| Effect | Size | ZemCBmp | best peer | best peer / ours | floor | ours / floor |",
+           "|---|---|---:|---:|---:|---:|---:|"]
+    for group, size in r.panels():
+        ours = [r.ours(group, size, g) for g in regimes]
+        peer = [r.fastest(group, size, "peer", regime=g) for g in regimes]
+        floor = [r.floor(group, size, g) for g in regimes]
+        name = next((p.name for p in peer if p), "")
+        md.append(f"| {r.title(group)} | {size} | {three(ours)} | {three(peer)} `{name}` | "
+                  f"{ratios(peer, ours)} | {three(floor)} | {ratios(ours, floor)} |")
+    md.append("")
+    if not r.value("scaling_threads"):
+        return md
+    md += [f"### 3840 × 2160 on threads, {names}", "",
+           "Medians in ms, in the order " + names + "; OpenCV at the same thread count, the "
+           "floor split over the same threads.", "",
+           "| Effect | Threads | ZemCBmp | OpenCV (best) | OpenCV / ours | floor | ours / floor "
+           "| speed-up over 1 thread |", "|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for effect in SCALING_EFFECTS:
+        one = [scaling_point(r, effect, 1, g)[0] for g in regimes]
+        for n in r.thread_counts():
+            points = [scaling_point(r, effect, n, g) for g in regimes]
+            ours, opencv, floor = ([p[k] for p in points] for k in range(3))
+            if not any(ours):
+                continue
+            md.append(f"| {r.title(effect)} | {n} | {three(ours, 1000)} | {three(opencv, 1000)} | "
+                      f"{ratios(opencv, ours)} | {three(floor, 1000)} | {ratios(ours, floor)} | "
+                      f"{ratios(one, ours)} |")
+    return md + [""]
+
+
+def read_timing(specs):
+    """--timing SYSTEM=PATH files of zem-timing: {system: [{row: median µs}, ...]}."""
+    runs = {}
+    for spec in specs:
+        system, path = spec.split("=", 1)
+        rows = {}
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                parts = line.strip().split("\t")
+                if len(parts) >= 2 and not line.startswith("#"):
+                    rows[parts[0]] = float(parts[1])
+        runs.setdefault(system, []).append(rows)
+    return runs
+
+
+WINDOWS_SYSTEMS = {"windows": "Windows x86-64", "windows32": "Windows x86 (32-bit)"}
+
+
+def windows_section(runs):
+    """The timing runs side by side: the x86-64 DLL is held to the Linux library (the target);
+    the 32-bit one, where it ran, is shown beside it."""
+    linux = runs.get("linux", [])
+    systems = [w for w in WINDOWS_SYSTEMS if runs.get(w)]
+    md = ["## The Windows DLL under Wine beside the Linux library", ""]
+    if not linux or not systems:
+        return md + ["Not run: " + ("no Windows build (MinGW-w64 and the libraries built for it, "
+                                    "`scripts/install-deps --windows`)" if linux else
+                                    "no timing results") + ".", ""]
+    met = counted = 0
+    lines = []
+    for row in linux[0]:
+        lin = [run[row] for run in linux if row in run]
+        effect, size, threads, regime = (row.split("/") + ["", "", "", ""])[:4]
+        cells = [effect, size, threads[1:], regime, " / ".join(f"{t:.2f}" for t in lin)]
+        verdict = ""
+        for system in systems:
+            win = [run[row] for run in runs[system] if row in run]
+            if not win:
+                cells += ["", ""]
+                continue
+            ratio = min(win) / min(lin)
+            cells += [" / ".join(f"{t:.2f}" for t in win), f"{ratio:.2f}"]
+            if system == "windows":
+                counted += 1
+                met += ratio <= 1.1
+                verdict = "met" if ratio <= 1.1 else "**not met**"
+        lines.append("| " + " | ".join(cells + [verdict]) + " |")
+    heading = ["Effect", "Size", "Threads", "Regime", "Linux (µs)"]
+    for system in systems:
+        heading += [f"{WINDOWS_SYSTEMS[system]} under Wine (µs)", f"{WINDOWS_SYSTEMS[system]} / Linux"]
+    heading.append("x86-64 ≤ 1.1 ×")
+    md += ["`zem-timing` (bench/timing.cpp): our own calls alone, through the shared library "
+           "(`libZemCBmp.so.1` built as the packages are; `ZemCBmp.dll` built as the Windows "
+           "zips are, run under Wine), on the benchmark's pictures, one process after the other "
+           "on the same CPU, Linux and Windows in turn, twice each. Each figure is the median "
+           "of one run (31 calls at 3840 × 2160, 310 at the demo's size), in µs; the ratio is "
+           "the lower Windows median over the lower Linux one. Target: the x86-64 DLL at most "
+           "1.1 × on every row. " + WHY["windows"], "",
+           f"{met} of {counted} rows within 10 %.", "",
+           "| " + " | ".join(heading) + " |",
+           "|---|---|---:|---|" + "---:|" * (1 + 2 * len(systems)) + "---|"]
+    return md + lines + [""]
 
 
 def duration(us):
@@ -249,8 +440,9 @@ def ratio_text(a, b):
 
 def target_table(targets, size_heading):
     met = sum(t.met for t in targets if not t.info)
-    lines = [f"| Target | {size_heading} | Compared with | Ratio | Required | | From |",
+    lines = [f"| Target | {size_heading} | Compared with | Ratio | Required | | Why this bound |",
              "|---|---|---|---:|---|---|---|"]
+    whys = list(dict.fromkeys(t.why for t in targets if t.why in WHY))
     for t in targets:
         verdict = ("not measured" if t.ratio is None else "(floor)" if t.floor
                    else "met" if t.met else "**not met**")
@@ -258,7 +450,8 @@ def target_table(targets, size_heading):
         ratio = f"{t.ratio:.2f} ×" if t.ratio is not None else ""
         required = "" if t.floor else f"{'≤' if t.at_most else '≥'} {t.bound:g} ×"
         lines.append(f"| {what} | {t.size} | {t.against} | {ratio} | {required} | {verdict} | "
-                     f"{t.source or '(information)'} |")
+                     f"{WHY_NAMES.get(t.why, '(information)')} |")
+    lines += [""] + [f"- *{WHY_NAMES[w]}*: {WHY[w]}" for w in whys]
     return met, sum(not t.info for t in targets), lines
 
 
@@ -392,16 +585,24 @@ METHOD = """## How it is measured
   spreads over every row), and the median of the wall time of one call. "Spread" is the
   coefficient of variation over the repetitions: how noisy the machine was. (Debian's Google
   Benchmark library calls itself a debug build; that concerns its bookkeeping between timed
-  batches, not the timed loop, which is compiled into the Release benchmark.)
+  batches, not the timed calls, which are compiled into the benchmark itself.)
 - Single-threaded outside the scaling section: OpenCV gets `cv::setNumThreads(1)` (this
   OpenCV is built on TBB, where 0 would leave TBB's default pool in place); pixman and
   ZemCBmp (at its default `zem_set_threads(1)`) work on the calling thread.
   Process CPU time is taken next to wall time, and a row whose CPU time exceeds its wall
   time by more than 10 % is marked "threads!".
-- The inputs are in memory before timing, as in the demo. The destination is not reset
-  inside the timed loop: no pipeline's work depends on what the destination holds
-  (brightness rewrites it; blend and rotation draw over it). Temporary images of the peer
-  pipelines are allocated once, before timing.
+- Three regimes, on the same images (so the checks of the same bytes hold in each). *Loop*:
+  the call repeated back to back, the destination not reset in between (no pipeline's work
+  depends on what it holds), so at 3840 × 2160 the source, the destination and each
+  worker's rows stay in the caches from one call to the next. *Fresh destination*: the
+  destination rewritten from its background before each call, outside the timing, as the
+  demo redraws its canvas before each call. *Cold caches*: besides, 96 MiB of scratch
+  written before each call, so that the call starts from memory, as with a new picture.
+  Fresh and cold rows time each call by itself (a steady clock around the call); the loop
+  rows time the whole loop. The demo's size is measured in the loop and fresh (its images
+  fit the caches either way), 3840 × 2160 in all three. The memcpy floors run in the same
+  regime as the rows they bound. The SIMD target rows run in the loop only. Temporary
+  images of the peer pipelines are allocated once, before timing.
 - Floors (grey): memcpy of the bytes a call writes, not the same work: a copy of the
   destination for brightness, a copy of the blended area (the sprite rows that land on the
   canvas) for blend, a copy of the source into the rotated area (its rows into the
@@ -433,13 +634,40 @@ METHOD = """## How it is measured
   unless `ZEMCBMP_DISABLE` says otherwise (`make bench ZEMCBMP_DISABLE=avx3`). The rows
   `zem_AVX3`, `zem_AVX2`, ... run the same call with the kernels pinned to one target each,
   interleaved with all the others, for the SIMD targets table.
-- The targets' column "From" names the issue that set each one: {single} the
-  single-threaded targets (the library against its peers, and the cost per pixel), {scaling}
-  those of the scaling section.
+- The benchmark is built as the Debian packages are: Debian's build flags with
+  `hardening=+all` (`dpkg-buildflags`), build type None, and on top the library's own
+  optimisation level per file, which every build but Debug gives it (see "Build flags").
+"""
+
+FLAGS = """## Build flags
+
+Every build of the library but Debug (make run's RelWithDebInfo, Release, the Debian
+packages' flags, the Windows DLL's RelWithDebInfo, this benchmark) compiles each of its files
+at the level the library's CMakeLists.txt gives it, after the build type's flags, so the
+kernels that ship run at the speed measured here:
+
+| Files | Level | Why (medians of one call, this CPU, two runs of each build side by side) |
+|---|---|---|
+| `rotate_hwy.cc` (rotation kernels) | `-O3` | smooth rotation 14–17 % faster than at `-O2`: 23.9 against 27.8 µs at the demo's size, 2.28 against 2.42–2.66 ms at 3840 × 2160, masked likewise; nearest the same at both |
+| every other file of the library | `-O2` | no difference beyond noise: brightness 2.4 µs at both (demo), blend and nearest rotation within 3 % |
+
+The rest of the code (the demo, the tests, this benchmark's peers) keeps its build type's
+flags. The packages' hardening flags (`-fstack-protector-strong`, `_FORTIFY_SOURCE`) stay in
+their build and in this benchmark; make run's and the Windows DLL's builds have the same
+optimisation levels without them.
+
+Brightness at `-O3`, 1.5 × slower than at `-O2` in an earlier run, is not slower for its
+code: built both ways, the same rows measured 2.32 and 2.37 µs. What varies is the process:
+six starts of each build of the timing run measured 2.2–2.5 µs in most starts and 3.0–3.5 µs
+in some, for either build, and in one earlier run of this page brightness +64 took 1.47 ×
+memcpy while brightness −64, the same code on other images in the same process, took 1.07 ×.
+The time depends on where a process's images land in memory, not on the flags; a machine
+without hardware counters (this one: a virtual machine) cannot show which cache conflict it
+is.
 """
 
 
-def page(r, chart, scaling_chart):
+def page(r, chart, scaling_chart, regimes_chart=None, timing=None):
     met, counted, table = target_table(single_targets(r), "Size")
     md = ["# Benchmarks", "",
           "<!-- Generated by scripts/run-bench (make bench); change bench/report.py, not this "
@@ -454,14 +682,17 @@ def page(r, chart, scaling_chart):
     md += medians(r)
     if scaling_chart:
         md += scaling_section(r, scaling_chart)
+    if len(r.regimes()) > 1:
+        md += regimes_section(r, regimes_chart)
+    if timing is not None:
+        md += windows_section(timing)
     md += simd_targets(r)
     md += ["## Checks before timing", "",
            "Largest difference of B, G, R from ZemCBmp's image (0–255).", "",
            "| Row | Difference |", "|---|---|"]
     md += [f"| `{k[6:]}` | {v} |" for k, v in sorted(r.context.items()) if k.startswith("check ")]
     reps = max(row.reps for row in r.rows)
-    return "\n".join(md + ["", METHOD.format(reps=reps, single=SINGLE_SOURCE,
-                                             scaling=SCALING_SOURCE)])
+    return "\n".join(md + ["", METHOD.format(reps=reps), FLAGS])
 
 
 def time_axis(axis):
@@ -600,20 +831,73 @@ def kept_sections(path, owned=()):
     return [m.group(0) for m in SECTION.finditer(old) if m.group(1) not in owned]
 
 
+def regimes_chart(r, path):
+    counts, regimes = r.thread_counts(), r.regimes()
+    fig, axes = plt.subplots(2, 2, figsize=(12, 8.4), layout="constrained")
+    fig.suptitle("Time of one call at 3840 × 2160 against threads, in each regime "
+                 f"({r.value('cpu_model')})\nsolid: loop, dashed: fresh destination, dotted: "
+                 "cold caches; log scales, lower is faster", fontsize=13)
+    styles = {"loop": "-", "fresh": "--", "cold": ":"}
+    for ax, effect in zip(axes.flat, SCALING_EFFECTS):
+        times = []
+        for regime in regimes:
+            points = [scaling_point(r, effect, n, regime) for n in counts]
+            for k, (name, colour, marker) in enumerate((("ZemCBmp", COLOURS["ZemCBmp"], "o"),
+                                                        ("OpenCV", COLOURS["OpenCV"], "s"),
+                                                        ("memcpy", COLOURS["memcpy"], "^"))):
+                xs = [n for n, p in zip(counts, points) if p[k]]
+                ts = [p[k].time / 1000 for p in points if p[k]]
+                times += ts
+                if ts:
+                    ax.plot(xs, ts, styles[regime] + marker, color=colour, markersize=4,
+                            linewidth=2 if k == 0 else 1.5,
+                            label=f"{name}, {REGIME_TEXT[regime]}")
+        if not times:
+            ax.set_axis_off()
+            continue
+        ax.set_xscale("log", base=2)
+        ax.set_xticks(counts, [str(n) for n in counts])
+        ax.xaxis.set_minor_locator(NullLocator())
+        ax.set_xlabel("threads")
+        ax.set_yscale("log")
+        low, high = min(times) / 1.3, max(times) * 1.3
+        ax.set_ylim(low, high)
+        ax.yaxis.set_major_locator(FixedLocator(decade_ticks(low, high)))
+        ax.yaxis.set_major_formatter(FuncFormatter(lambda ms, _: f"{ms:g} ms"))
+        ax.yaxis.set_minor_locator(NullLocator())
+        ax.grid(color="#e4e4e4")
+        ax.set_title(r.title(effect), fontsize=11, loc="left", fontweight="bold")
+        ax.legend(fontsize=7, frameon=False, ncol=len(regimes))
+    fig.savefig(path, dpi=100)
+    plt.close(fig)
+
+
 def main(argv):
-    if len(argv) != 4:
-        sys.exit("usage: bench/report.py RESULTS.json PAGE.md CHART.png")
-    r = Results(argv[1])
-    chart = argv[3]
+    args, timing = [], []
+    it = iter(argv[1:])
+    for a in it:
+        if a == "--timing":
+            timing.append(next(it, ""))
+        else:
+            args.append(a)
+    if len(args) != 3:
+        sys.exit("usage: bench/report.py RESULTS.json PAGE.md CHART.png [--timing SYSTEM=TSV]...")
+    r = Results(args[0])
+    chart = args[2]
     root, ext = os.path.splitext(chart)
     scaling = root + "-scaling" + ext if r.panels(scaling=True) else None
-    kept = kept_sections(argv[2])
-    text = page(r, os.path.basename(chart), scaling and os.path.basename(scaling)) + "\n"
-    with open(argv[2], "w", encoding="utf-8") as f:
+    regimes = root + "-regimes" + ext if scaling and len(r.regimes()) > 1 else None
+    kept = kept_sections(args[1])
+    text = page(r, os.path.basename(chart), scaling and os.path.basename(scaling),
+                regimes and os.path.basename(regimes),
+                read_timing(timing) if timing else None) + "\n"
+    with open(args[1], "w", encoding="utf-8") as f:
         f.write(text + "".join("\n" + k for k in kept))
     bar_chart(r, chart)
     if scaling:
         scaling_chart(r, scaling)
+    if regimes:
+        regimes_chart(r, regimes)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 # Sourced by the scripts that need Debian packages.
 #   apt_install_missing NAME PACKAGE...
 # installs those of the packages that are not yet installed (through sudo when not root) and
-# says so, prefixed with NAME; it does nothing when all are installed. While another program
+# says so, prefixed with NAME, showing apt's output only when it fails; it does nothing when
+# all are installed. While another program
 # (an upgrade, another install) holds apt's locks, it waits for them up to APT_LOCK_WAIT
 # seconds, saying so, instead of failing at once.
 APT_LOCK_WAIT=300
@@ -35,5 +36,14 @@ apt_install_missing() {
         waited=$((waited + 5))
     done
     [ -z "$out" ] || printf '%s\n' "$out"
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    # apt's and dpkg's own lines only when the install fails.
+    local log
+    log=$(mktemp)
+    if ! "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+    echo "$who: installed ${#missing[@]} package(s)"
 }
