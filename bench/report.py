@@ -639,6 +639,29 @@ METHOD = """## How it is measured
   optimisation level per file, which every build but Debug gives it (see "Build flags").
 """
 
+BOUNDS = """### What bounds the fresh and cold regimes
+
+Measured on the same machine with the rows of 3840 × 2160 on one thread (medians, 3 × 5
+repetitions, changing only what the preparation leaves in the caches):
+
+| Preparation before each call | Smooth rotation | Nearest rotation |
+|---|---:|---:|
+| none (loop) | 2.17 ms | 0.93 ms |
+| destination rewritten (fresh) | 3.98 ms | 1.86 ms |
+| destination rewritten, then the source read once | 2.43 ms | 1.27 ms |
+| destination rewritten, then the destination read once | 4.48 ms | 2.18 ms |
+
+Rewriting the 32 MiB destination pushes the 8 MiB source out of the 32 MiB last-level cache;
+reading the destination back pushes it out as well. Most of what a fresh or cold
+call adds is the source coming back from memory: a rotated row crosses the source's rows
+diagonally, which the hardware prefetcher does not follow, so each new line waits for memory.
+The destination's own lines are the smaller part. Asking for the source lines ahead in
+software (each row a share of the lines of the row eight rows ahead; each tile row a share of
+the next strip's) took the fresh smooth call from 3.9 to 3.0–3.4 ms, but the loop from 2.1 to
+2.4–2.5 ms, so it is not in the library; asking for the destination lines ahead, for writing,
+made the fresh call slower (7 ms).
+"""
+
 FLAGS = """## Build flags
 
 Every build of the library but Debug (make run's RelWithDebInfo, Release, the Debian
@@ -683,7 +706,7 @@ def page(r, chart, scaling_chart, regimes_chart=None, timing=None):
     if scaling_chart:
         md += scaling_section(r, scaling_chart)
     if len(r.regimes()) > 1:
-        md += regimes_section(r, regimes_chart)
+        md += regimes_section(r, regimes_chart) + [BOUNDS]
     if timing is not None:
         md += windows_section(timing)
     md += simd_targets(r)
