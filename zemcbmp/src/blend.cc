@@ -10,6 +10,28 @@
 #include "workers.h"
 #include "zemcbmp.h"
 
+namespace {
+
+// The part of dst the source covers, [x0, x1) × [y0, y1). 64-bit: x + width cannot overflow
+// for any int32 x.
+struct Cover {
+    int64_t x0, x1, y0, y1;
+};
+Cover cover(int32_t dstWidth, int32_t dstHeight, int32_t x, int32_t y, int32_t srcWidth,
+            int32_t srcHeight) {
+    return {std::max<int64_t>(x, 0), std::min<int64_t>(int64_t(x) + srcWidth, dstWidth),
+            std::max<int64_t>(y, 0), std::min<int64_t>(int64_t(y) + srcHeight, dstHeight)};
+}
+
+}  // namespace
+
+bool zem::blendDraws(int32_t dstWidth, int32_t dstHeight, int32_t x, int32_t y, int32_t srcWidth,
+                     int32_t srcHeight, uint8_t alpha) {
+    if (alpha == 0) return false;  // every pixel keeps its value
+    const Cover c = cover(dstWidth, dstHeight, x, y, srcWidth, srcHeight);
+    return c.x0 < c.x1 && c.y0 < c.y1;  // else wholly outside (or an empty image)
+}
+
 int32_t zem_blend_in(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *src,
                      uint32_t mask_colour, uint8_t alpha, int32_t use_mask) noexcept {
     return zem::blendIn(dst, x, y, src, mask_colour, alpha, use_mask, zem::Rows::TopDown);
@@ -19,15 +41,10 @@ int32_t zem::blendIn(const ZemImage *dst, int32_t x, int32_t y, const ZemImage *
                      uint32_t mask_colour, uint8_t alpha, int32_t use_mask, Rows rows) noexcept {
     if (const int32_t status = zem::check(dst, rows); status != ZEM_OK) return status;
     if (const int32_t status = zem::check(src, rows); status != ZEM_OK) return status;
-    if (alpha == 0) return ZEM_OK;  // every pixel keeps its value
-
-    // The part of dst the source covers, [x0, x1) × [y0, y1). 64-bit: x + width cannot
-    // overflow for any int32 x.
-    const int64_t x0 = std::max<int64_t>(x, 0);
-    const int64_t y0 = std::max<int64_t>(y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(x) + src->width, dst->width);
-    const int64_t y1 = std::min<int64_t>(int64_t(y) + src->height, dst->height);
-    if (x0 >= x1 || y0 >= y1) return ZEM_OK;  // wholly outside (or an empty image)
+    if (!zem::blendDraws(dst->width, dst->height, x, y, src->width, src->height, alpha))
+        return ZEM_OK;
+    const Cover c = cover(dst->width, dst->height, x, y, src->width, src->height);
+    const int64_t x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
 
     // Now 0 <= x0 < x1 <= dst->width, so every value below fits an int32_t.
     const auto width = int32_t(x1 - x0), height = int32_t(y1 - y0);

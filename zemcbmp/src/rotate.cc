@@ -124,7 +124,32 @@ void span(double centre, double extent, int32_t limit, int32_t &first, int32_t &
     last = int32_t(std::clamp(hi, 0.0, double(limit)));
 }
 
+// The destination pixels [x0, x1) × [y0, y1) a source of w × h pixels turned by `turn` about
+// (cx, cy) can reach: its rectangle grown by one pixel on every side (smooth edges reach half a
+// pixel out; the rest is slack for rounding).
+struct Box {
+    int32_t x0, x1, y0, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+Box boundingBox(const Turn &turn, double w, double h, int32_t cx, int32_t cy, int32_t dstWidth,
+                int32_t dstHeight) {
+    const double hw = w / 2 + 1, hh = h / 2 + 1;
+    const double ac = std::fabs(turn.c), as = std::fabs(turn.s);
+    Box box;
+    span(cx, ac * hw + as * hh, dstWidth, box.x0, box.x1);
+    span(cy, as * hw + ac * hh, dstHeight, box.y0, box.y1);
+    return box;
+}
+
 }  // namespace
+
+bool draws(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
+           int32_t srcHeight, double degrees) {
+    if (!std::isfinite(degrees)) return true;  // refused with its status
+    if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
+    if (srcWidth > kMaxSourceSide || srcHeight > kMaxSourceSide) return true;  // refused
+    return !boundingBox(turnOf(degrees), srcWidth, srcHeight, cx, cy, dstWidth, dstHeight).empty();
+}
 
 int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
                const ZemImage *src, uint32_t mask_colour, double degrees, int32_t flags,
@@ -142,14 +167,9 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
     const bool smooth = (flags & ZEM_ROTATE_SMOOTH) != 0 && !turn.quarter;
     const double w = src->width, h = src->height;
 
-    // Bounding box of the source rectangle grown by one pixel on every side (smooth edges reach
-    // half a pixel out; the rest is slack for rounding), in destination pixels.
-    const double hw = w / 2 + 1, hh = h / 2 + 1;
-    const double ac = std::fabs(turn.c), as = std::fabs(turn.s);
-    int32_t x0, x1, y0, y1;
-    span(cx, ac * hw + as * hh, dst->width, x0, x1);
-    span(cy, as * hw + ac * hh, dst->height, y0, y1);
-    if (x0 >= x1 || y0 >= y1) return ZEM_OK;
+    const Box box = boundingBox(turn, w, h, cx, cy, dst->width, dst->height);
+    if (box.empty()) return ZEM_OK;
+    const int32_t x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
 
     // Copy first when the images share bytes, so the result is as if the source were read
     // before anything is written.

@@ -116,6 +116,12 @@ struct RunStep {
 void narrowRunAndInterior(int64_t start, const RunStep &step, int64_t low, int64_t high,
                           int64_t &lo, int64_t &hi, int64_t &innerLo, int64_t &innerHi);
 
+// Whether rotate() on images of these sizes would write a pixel (or refuse the call with a
+// status): false when it returns ZEM_OK having drawn nothing, wholly outside the destination or
+// from an empty image.
+bool draws(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
+           int32_t srcHeight, double degrees);
+
 // zem_rotate drawing its runs with the given kernels (tests run it with the reference). With
 // Rows::Either the destination may be bottom-up (image.h), as the handle entry points pass
 // it; the source is always top-down, so the kernels' gather offsets stay positive.

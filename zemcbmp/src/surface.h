@@ -10,11 +10,16 @@
 //       int32_t bitmap(uint32_t bitmap, Use use);
 //       int32_t selectedInto(uint32_t dc, Use use);   the bitmap selected into a DC
 //           ZEM_OK, or ZEM_E_HANDLE for a handle that is not a live bitmap (or a DC without
-//           one), or ZEM_E_NO_MEMORY; nothing is written.
-//       const ZemImage &image() const;   rows as zem::Rows::Either allows, except for a
-//                                        Use::RotationSource, which is top-down
+//           one), or ZEM_E_NO_MEMORY. Only checks the handle and learns the size: no pixel is
+//           read or written yet, so that a call can stop here when it would draw nothing.
+//       int32_t width() const, height() const;
+//       int32_t open();   makes the pixels reachable: ZEM_OK, ZEM_E_HANDLE (the platform
+//                         could not give them) or ZEM_E_NO_MEMORY; nothing is written
+//       const ZemImage &image() const;   after open(): rows as zem::Rows::Either allows, except
+//                                        for a Use::RotationSource, which is top-down
 //       int32_t finish();   after a call that succeeded on a destination: writes the pixels
-//                           back where they are not the bitmap's own memory
+//                           back where they are not the bitmap's own memory; on failure the
+//                           bitmap is left as it was
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,9 @@ public:
         return resolved(m_gfx.dcAcquire(dc, &m_view, &m_lease));
     }
 
+    int32_t width() const { return m_image.width; }
+    int32_t height() const { return m_image.height; }
+    int32_t open() { return ZEM_OK; }  // the lease already holds the pixels
     const ZemImage &image() const { return m_image; }
     int32_t finish() { return ZEM_OK; }
 
