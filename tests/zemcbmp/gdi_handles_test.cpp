@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -429,30 +431,158 @@ TEST(GdiHandlesConcurrency, CallsOnDisjointCanvasesFromOneSprite) {
     }
 }
 
-// The library keeps no GDI object of its own: calls on every kind of bitmap leave the
-// process's count of GDI objects as it was. Wine does not count them (GetGuiResources gives 0),
-// so there the test is skipped.
+// The library keeps no GDI object of its own. With all but a few of the process's GDI handles
+// taken, calls on every kind of bitmap still succeed, and the few can be had again afterwards:
+// a call that kept one object would use them up within the first few dozen calls. Where the
+// system counts GDI objects (Wine does not: GetGuiResources gives 0), the count is compared
+// too.
 TEST(GdiHandlesResources, CallsLeaveNoGdiObjectBehind) {
     GdiWorld world;
-    const auto count = [] { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); };
-    if (count() == 0) GTEST_SKIP() << "this system does not count GDI objects";
     HBITMAP sprite =
         world.make(Kind::Dib24, kSpriteW, kSpriteH, randomPixels(kSpriteW, kSpriteH, 15, true));
     HDC spriteDc = world.dcWith(sprite);
     const Kind kinds[] = {Kind::TopDown32, Kind::BottomUp32, Kind::DeviceDependent, Kind::Dib24,
                           Kind::Palette8};
-    for (Kind kind : kinds) {
-        HBITMAP canvas = world.make(kind, kCanvasW, kCanvasH, Pixels(kCanvasW * kCanvasH, 0));
-        HDC dc = world.dcWith(canvas);
-        ASSERT_EQ(ZEM_OK, ZemBlendIn(h32(dc), 1, 1, h32(spriteDc), h32(sprite), 0, 9, 0));
-        const DWORD before = count();
-        for (int i = 0; i < 20; ++i) {
-            ASSERT_EQ(ZEM_OK, ZemBlendIn(h32(dc), i, 2, h32(spriteDc), h32(sprite), 0, 99, 1));
-            ASSERT_EQ(ZEM_OK, ZemRotate(h32(dc), 20, 15, h32(spriteDc), h32(sprite), 0, i, 3));
-            ASSERT_EQ(ZEM_OK, ZemBrightness(h32(dc), h32(canvas), h32(dc), h32(canvas), 0, 1, 0));
-        }
-        EXPECT_EQ(before, count()) << kindName(kind);
+    HBITMAP canvases[std::size(kinds)];
+    HDC dcs[std::size(kinds)];
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        // Uniform, so that the 32-bit sections go through GDI too.
+        canvases[k] = world.make(kinds[k], kCanvasW, kCanvasH, Pixels(kCanvasW * kCanvasH, 0));
+        dcs[k] = world.dcWith(canvases[k]);
     }
+    const auto count = [] { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); };
+    const DWORD before = count();
+
+    constexpr size_t kRoom = 40, kAtMost = 70000;  // Windows allows at most 65536 a process
+    std::vector<HGDIOBJ> taken;
+    for (HGDIOBJ o; taken.size() < kAtMost && (o = CreateSolidBrush(RGB(1, 2, 3))) != nullptr;)
+        taken.push_back(o);
+    ASSERT_LT(taken.size(), kAtMost) << "GDI handles do not run out here";
+    ASSERT_GT(taken.size(), kRoom);
+    for (size_t i = 0; i < kRoom; ++i) {
+        DeleteObject(taken.back());
+        taken.pop_back();
+    }
+    int32_t failures = 0;
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const uint32_t dc = h32(dcs[k]), sdc = h32(spriteDc), sb = h32(sprite);
+        for (int i = 0; i < 20; ++i) {
+            failures += ZemBlendIn(dc, i, 2, sdc, sb, 0, 99, 1) != ZEM_OK;
+            failures += ZemRotate(dc, 20, 15, sdc, sb, 0, i, 3) != ZEM_OK;
+            failures +=
+                ZemBrightness(dc, h32(canvases[k]), dc, h32(canvases[k]), 0, 1, 0) != ZEM_OK;
+        }
+    }
+    size_t again = 0;
+    for (HGDIOBJ o; again < kRoom && (o = CreateSolidBrush(RGB(1, 2, 3))) != nullptr; ++again)
+        taken.push_back(o);
+    for (HGDIOBJ o : taken) DeleteObject(o);
+    EXPECT_EQ(0, failures);
+    EXPECT_EQ(kRoom, again) << "GDI objects were kept";
+    EXPECT_EQ(before, count());
+}
+
+// A destination whose pixels no one may read or write (its pages made inaccessible after it is
+// selected): calls that draw nothing, and calls refused for another argument, return before
+// they touch it; touching it faults.
+TEST(GdiHandlesUntouched, CallsThatDrawNothingNeverReachTheDestinationsPixels) {
+    GdiWorld world;
+    HBITMAP canvas = world.make(Kind::BottomUp32, kCanvasW, kCanvasH,
+                                Pixels(size_t(kCanvasW) * kCanvasH, 0x00336699u));
+    HBITMAP sprite =
+        world.make(Kind::TopDown32, kSpriteW, kSpriteH, randomPixels(kSpriteW, kSpriteH, 16, true));
+    HBITMAP photo = world.make(Kind::TopDown32, kCanvasW - 1, kCanvasH, Pixels(kCanvasH * 40, 7));
+    HDC canvasDc = world.dcWith(canvas), spriteDc = world.dcWith(sprite);
+    HDC scratch = CreateCompatibleDC(nullptr);
+    HBITMAP gone = CreateCompatibleBitmap(scratch, 4, 4);
+    DeleteObject(gone);
+    DeleteDC(scratch);
+    DIBSECTION section{};
+    ASSERT_EQ(int(sizeof section), GetObjectW(canvas, sizeof section, &section));
+    const SIZE_T bytes = SIZE_T(section.dsBm.bmWidthBytes) * SIZE_T(kCanvasH);
+    DWORD was = 0;
+    GdiFlush();
+    ASSERT_TRUE(VirtualProtect(section.dsBm.bmBits, bytes, PAGE_NOACCESS, &was));
+    const uint32_t dc = h32(canvasDc), sdc = h32(spriteDc), sb = h32(sprite);
+    const struct {
+        const char *name;
+        int32_t status, want;
+    } calls[] = {
+        {"alpha 0", ZemBlendIn(dc, 3, 4, sdc, sb, 0xFF00FF, 0, 1), ZEM_OK},
+        {"blend right of the canvas", ZemBlendIn(dc, kCanvasW, 0, sdc, sb, 0, 255, 0), ZEM_OK},
+        {"blend above the canvas", ZemBlendIn(dc, 0, -kSpriteH, sdc, sb, 0, 255, 0), ZEM_OK},
+        {"rotation far left", ZemRotate(dc, -200, 10, sdc, sb, 0, 30.0, 3), ZEM_OK},
+        {"rotation far below", ZemRotate(dc, 10, 500, sdc, sb, 0, -75.5, 1), ZEM_OK},
+        {"rotation by NaN", ZemRotate(dc, 10, 10, sdc, sb, 0, std::nan(""), 0), ZEM_E_ANGLE},
+        {"blend from a deleted bitmap", ZemBlendIn(dc, 0, 0, sdc, h32(gone), 0, 9, 0),
+         ZEM_E_HANDLE},
+        {"rotation from a deleted bitmap", ZemRotate(dc, 0, 0, sdc, h32(gone), 0, 9, 0),
+         ZEM_E_HANDLE},
+        {"brightness from a deleted bitmap",
+         ZemBrightness(dc, h32(canvas), sdc, h32(gone), 0, 9, 0), ZEM_E_HANDLE},
+        {"brightness from another size", ZemBrightness(dc, h32(canvas), sdc, h32(photo), 0, 9, 0),
+         ZEM_E_MISMATCH},
+    };
+    DWORD none = 0;
+    ASSERT_TRUE(VirtualProtect(section.dsBm.bmBits, bytes, was, &none));
+    for (const auto &call : calls) EXPECT_EQ(call.want, call.status) << call.name;
+    EXPECT_EQ(Pixels(size_t(kCanvasW) * kCanvasH, 0x00336699u), world.read(canvas));
+}
+
+// Overlap is told by address: a bitmap that is both source and destination is drawn as if the
+// source had been copied first. Two DIB sections on one file mapping share memory at two
+// addresses, which the library does not see: it draws them as two bitmaps, reading the source
+// as the destination's rows are written (here on one thread, from the top row down).
+TEST(GdiHandlesOverlap, OnlySharedAddressesCountAsOverlap) {
+    constexpr int32_t w = 16, h = 12;
+    const Pixels start = randomPixels(w, h, 17, false);
+    Pixels copiedFirst = start;  // the blend of the image onto itself one row down
+    {
+        Pixels source = start;
+        const ZemImage d = viewOf(copiedFirst, w, h), s = viewOf(source, w, h);
+        ASSERT_EQ(ZEM_OK, zem_blend_in(&d, 0, 1, &s, 0, 128, 0));
+    }
+    Pixels rowByRow = start;  // the same, each row blended from the rows above as drawn
+    for (int32_t y = 1; y < h; ++y) {
+        const ZemImage d{reinterpret_cast<uint8_t *>(&rowByRow[size_t(y) * w]), w, 1, 4 * w};
+        Pixels above(&rowByRow[size_t(y - 1) * w], &rowByRow[size_t(y) * w]);
+        const ZemImage s = viewOf(above, w, 1);
+        ASSERT_EQ(ZEM_OK, zem_blend_in(&d, 0, 0, &s, 0, 128, 0));
+    }
+    ASSERT_NE(copiedFirst, rowByRow) << "the case does not tell the two apart";
+
+    GdiWorld world;
+    HDC io = world.dcWith(nullptr);
+    HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4 * w * h, nullptr);
+    ASSERT_NE(nullptr, mapping);
+    const BITMAPINFO info = zemtest::dib32Info(w, h);
+    void *bitsA = nullptr, *bitsB = nullptr;
+    HBITMAP a = CreateDIBSection(io, &info, DIB_RGB_COLORS, &bitsA, mapping, 0);
+    HBITMAP b = CreateDIBSection(io, &info, DIB_RGB_COLORS, &bitsB, mapping, 0);
+    ASSERT_TRUE(a && b);
+    std::memcpy(bitsA, start.data(), 4 * size_t(w) * h);
+    ASSERT_EQ(0, std::memcmp(bitsB, start.data(), 4 * size_t(w) * h)) << "no shared memory";
+    ASSERT_NE(bitsA, bitsB) << "one view, not two";
+    HDC dcA = CreateCompatibleDC(nullptr);
+    SelectObject(dcA, a);
+    const int32_t threads = zem_threads();
+    ASSERT_EQ(ZEM_OK, zem_set_threads(1));
+
+    HBITMAP one = world.make(Kind::TopDown32, w, h, start);
+    HDC dcOne = world.dcWith(one);
+    EXPECT_EQ(ZEM_OK, ZemBlendIn(h32(dcOne), 0, 1, h32(dcOne), h32(one), 0, 128, 0));
+    EXPECT_EQ(copiedFirst, world.read(one)) << "one bitmap as source and destination";
+
+    EXPECT_EQ(ZEM_OK, ZemBlendIn(h32(dcA), 0, 1, h32(io), h32(b), 0, 128, 0));
+    GdiFlush();
+    EXPECT_EQ(rowByRow, world.read(a)) << "two views of one mapping";
+
+    zem_set_threads(threads);
+    DeleteDC(dcA);
+    DeleteObject(a);
+    DeleteObject(b);
+    CloseHandle(mapping);
 }
 
 }  // namespace

@@ -61,3 +61,12 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set_tests_properties(ZemCBmpStdcallCallerFailsOnACdeclBuild PROPERTIES
         PASS_REGULAR_EXPRESSION "FAIL: ZemBrightness moved the stack pointer.*FAILED")
 endif()
+
+# DIB sections above 2 GiB, on 64-bit Windows: each test takes 2 GiB of address space (little
+# of it backed), so ctest runs them alone.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_executable(zemcbmp_gdi_large_test gdi_large_test.cpp)
+    target_link_libraries(zemcbmp_gdi_large_test PRIVATE
+        zem_warnings zemcbmp_objects zem_test_support GTest::gtest_main)
+    gtest_discover_tests(zemcbmp_gdi_large_test PROPERTIES RUN_SERIAL TRUE LABELS large)
+endif()

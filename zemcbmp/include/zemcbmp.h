@@ -17,7 +17,12 @@
  *   (height − 1) × stride + 4 × width must fit in the address space. An image with a width or
  *   height of 0 is valid and empty. The library never keeps a pointer past a call.
  *   Source and destination may overlap in any way: the result is as if the source had been
- *   copied first.
+ *   copied first. Overlap is told by address: two images overlap when the address ranges of
+ *   their byte spans (from the lowest byte of their first or last row to the highest of the
+ *   other) share an address. The same memory seen at two addresses (two views of one file
+ *   mapping or shared-memory object, or two DIB sections on one) is not seen: the images are
+ *   drawn as disjoint ones, reading the source while the destination is written. Passing such
+ *   aliases is the caller's to avoid.
  *
  * Results
  *   Every function returns ZEM_OK (0) or a negative status; zem_status_text() names it. A call
@@ -261,15 +266,25 @@ ZEM_API int32_t zem_threads(void) ZEM_NOEXCEPT;
  *     top-down or bottom-up, is used in place, after GdiFlush; the fourth byte is carried as
  *     above. Only a bottom-up source of ZemRotate is read through a top-down copy. GetObject
  *     does not tell the row order (it reports a positive height for top-down sections too),
- *     so the library compares the colours of one row of the memory with the row GDI reads
- *     (GetDIBits). A destination whose colours read the same in either row order has one byte
- *     of its first row changed and put back during the call to tell them apart; such a source
- *     is told apart by its fourth bytes where GDI copies them, else read as below.
+ *     so the library compares two rows of the memory that differ, in colour or else in the
+ *     fourth byte, with the rows GDI reads (GetDIBits) in their place; it never writes to
+ *     learn it. A section whose rows read the same in either order is used in place as a
+ *     source; as a destination, and whenever GDI's rows match the memory in neither order,
+ *     it is read as below.
  *   - Any other bitmap (a device-dependent bitmap, for example from CreateCompatibleBitmap, or
  *     a DIB section of 1, 4, 8, 16 or 24 bits) is read with GetDIBits into a temporary 32-bit
  *     image; a destination is written back with SetDIBits, which rounds to the bitmap's
  *     colours (exact for 24 bits, nearest palette colour for palettised ones). ZEM_E_NO_MEMORY
- *     when the temporary image cannot be had; ZEM_E_HANDLE when GDI refuses to read or write.
+ *     when the temporary image cannot be had; ZEM_E_HANDLE when GDI refuses to read or write,
+ *     when what GetDIBits gives of a 32-bit section is not the section's memory, and for a
+ *     bitmap whose temporary image would exceed 2^31 − 1 bytes (GDI counts bytes in 32 bits,
+ *     and some GDIs copy the wrong rows above 2 GiB). When SetDIBits fails, the destination is
+ *     put back as it was (a DIB section from a copy of its memory; another bitmap through
+ *     SetDIBits once more, if GDI allows it).
+ * No pixel is read or written before every handle of the call is checked. A call that draws
+ * nothing (ZemBlendIn with alpha 0, a source wholly outside the destination, an empty bitmap)
+ * returns ZEM_OK there, and one refused for its other arguments (a non-finite angle, bitmaps
+ * of different sizes for ZemBrightness) its status.
  * GetDIBits and SetDIBits are used on bitmaps that may be selected into a DC (the destination
  * of ZemBlendIn and ZemRotate always is); Windows' documentation asks that a device-dependent
  * bitmap not be, so programs that want to stay within it pass DIB sections. No other thread may

@@ -69,8 +69,11 @@ int32_t ZEM_HANDLE_CALL ZemRotate(uint32_t dst_dc, int32_t cx, int32_t cy, uint3
             resolveSelected(dst, src, dst_dc, src_dc, src_bitmap, Use::RotationSource);
         s != ZEM_OK)
         return s;
-    if (!zem::rotate::draws(dst.width(), dst.height(), cx, cy, src.width(), src.height(), degrees))
-        return ZEM_OK;
+    bool draws = false;
+    if (const int32_t s = zem::rotate::planned(dst.width(), dst.height(), cx, cy, src.width(),
+                                               src.height(), degrees, draws);
+        s != ZEM_OK || !draws)
+        return s;
     if (const int32_t s = open(dst, src); s != ZEM_OK) return s;
     // Sign-extended: only bits 0 and 1 mean anything, and they are the same either way.
     const int32_t status =

@@ -141,14 +141,30 @@ Box boundingBox(const Turn &turn, double w, double h, int32_t cx, int32_t cy, in
     return box;
 }
 
+// What rotate() decides from the sizes and the angle alone: a status when it refuses the call,
+// else ZEM_OK with the turn and the destination pixels it may write (an empty box: none).
+int32_t plan(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
+             int32_t srcHeight, double degrees, Turn &turn, Box &box) {
+    box = Box{0, 0, 0, 0};
+    if (!std::isfinite(degrees)) return ZEM_E_ANGLE;
+    // Empty images are valid whatever their other side; only a source with pixels is limited.
+    if (dstWidth == 0 || dstHeight == 0 || srcWidth == 0 || srcHeight == 0) return ZEM_OK;
+    if (srcWidth > kMaxSourceSide || srcHeight > kMaxSourceSide) return ZEM_E_GEOMETRY;
+    turn = turnOf(degrees);
+    box = boundingBox(turn, srcWidth, srcHeight, cx, cy, dstWidth, dstHeight);
+    return ZEM_OK;
+}
+
 }  // namespace
 
-bool draws(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
-           int32_t srcHeight, double degrees) {
-    if (!std::isfinite(degrees)) return true;  // refused with its status
-    if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
-    if (srcWidth > kMaxSourceSide || srcHeight > kMaxSourceSide) return true;  // refused
-    return !boundingBox(turnOf(degrees), srcWidth, srcHeight, cx, cy, dstWidth, dstHeight).empty();
+int32_t planned(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
+                int32_t srcHeight, double degrees, bool &draws) {
+    Turn turn{};
+    Box box{};
+    const int32_t status =
+        plan(dstWidth, dstHeight, cx, cy, srcWidth, srcHeight, degrees, turn, box);
+    draws = status == ZEM_OK && !box.empty();
+    return status;
 }
 
 int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t cy,
@@ -156,19 +172,16 @@ int32_t rotate(const Kernels &kernels, const ZemImage *dst, int32_t cx, int32_t 
                Rows dstRows) {
     if (int32_t status = zem::check(dst, dstRows); status != ZEM_OK) return status;
     if (int32_t status = zem::check(src); status != ZEM_OK) return status;
-    if (!std::isfinite(degrees)) return ZEM_E_ANGLE;
-    // Empty images are valid whatever their other side; only a source with pixels is limited.
-    if (dst->width == 0 || dst->height == 0 || src->width == 0 || src->height == 0) return ZEM_OK;
-    if (src->width > kMaxSourceSide || src->height > kMaxSourceSide) return ZEM_E_GEOMETRY;
-
-    const Turn turn = turnOf(degrees);
+    Turn turn{};
+    Box box{};
+    if (const int32_t status =
+            plan(dst->width, dst->height, cx, cy, src->width, src->height, degrees, turn, box);
+        status != ZEM_OK || box.empty())
+        return status;
     // A quarter turn samples pixel centres exactly (or, for an odd side, pixel edges), so it is
     // drawn as the permutation nearest sampling gives, smoothed or not.
     const bool smooth = (flags & ZEM_ROTATE_SMOOTH) != 0 && !turn.quarter;
     const double w = src->width, h = src->height;
-
-    const Box box = boundingBox(turn, w, h, cx, cy, dst->width, dst->height);
-    if (box.empty()) return ZEM_OK;
     const int32_t x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
 
     // Copy first when the images share bytes, so the result is as if the source were read

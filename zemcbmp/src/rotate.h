@@ -116,11 +116,11 @@ struct RunStep {
 void narrowRunAndInterior(int64_t start, const RunStep &step, int64_t low, int64_t high,
                           int64_t &lo, int64_t &hi, int64_t &innerLo, int64_t &innerHi);
 
-// Whether rotate() on images of these sizes would write a pixel (or refuse the call with a
-// status): false when it returns ZEM_OK having drawn nothing, wholly outside the destination or
-// from an empty image.
-bool draws(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
-           int32_t srcHeight, double degrees);
+// What rotate() on images of these sizes does before it reaches a pixel: ZEM_E_ANGLE or
+// ZEM_E_GEOMETRY when it refuses the call, else ZEM_OK with `draws` false when it writes nothing
+// (the source wholly outside the destination, or an empty image).
+int32_t planned(int32_t dstWidth, int32_t dstHeight, int32_t cx, int32_t cy, int32_t srcWidth,
+                int32_t srcHeight, double degrees, bool &draws);
 
 // zem_rotate drawing its runs with the given kernels (tests run it with the reference). With
 // Rows::Either the destination may be bottom-up (image.h), as the handle entry points pass

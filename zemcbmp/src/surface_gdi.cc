@@ -65,6 +65,15 @@ bool directlyUsable(const DIBSECTION &s) {
            s.dsBitfields[1] == 0xFF00 && s.dsBitfields[2] == 0xFF;
 }
 
+// Bytes unlike both `a` and `b` in every place, so that a row GDI says it copied but did not
+// matches neither.
+void fillUnlike(uint8_t *row, const uint8_t *a, const uint8_t *b, int32_t width) {
+    for (size_t i = 0; i < 4 * size_t(width); ++i) {
+        const auto flipped = uint8_t(a[i] ^ 0x80);
+        row[i] = flipped != b[i] ? flipped : uint8_t(a[i] ^ 0x40);
+    }
+}
+
 uint8_t *copyOf(const uint8_t *bytes, size_t count) {
     auto *copy = static_cast<uint8_t *>(std::malloc(count));
     if (copy != nullptr) std::memcpy(copy, bytes, count);
@@ -162,13 +171,15 @@ bool Surface::gdiRow(int32_t y, uint8_t *row) {
 
 // The row order of two memory rows k and h − 1 − k that differ (in colour, or at all): GDI's
 // copies of image rows k and h − 1 − k must match them both in one order, else the answer is
-// not trusted.
+// not trusted. (Some GDIs report a row of a section above 2 GiB copied and copy nothing.)
 Surface::Order Surface::orderOfPair(int32_t k, bool colours, uint8_t *row) {
     const int32_t j = m_height - 1 - k;
+    fillUnlike(row, memRow(k), memRow(j), m_width);
     if (!gdiRow(k, row)) return Order::Unknown;
     const bool top = samePixels(row, memRow(k), m_width, colours);
     const bool bottom = samePixels(row, memRow(j), m_width, colours);
     if (top == bottom) return Order::Unknown;
+    fillUnlike(row, memRow(k), memRow(j), m_width);
     if (!gdiRow(j, row)) return Order::Unknown;
     if (top && samePixels(row, memRow(j), m_width, colours)) return Order::TopDown;
     if (bottom && samePixels(row, memRow(k), m_width, colours)) return Order::BottomUp;
