@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A small population of bitmaps and drawing contexts for the handle fuzz targets, with a
 // record of what is alive and selected, so a target knows which handles the library must
-// accept and what the call must do.
+// accept and what the call must do. One world over either platform's handles: the Linux
+// handle table (handle_world_gfx.h) or GDI (handle_world_gdi.h), each of which gives the
+// few calls that make, select, destroy and read its objects.
 #pragma once
 
 #include <algorithm>
@@ -14,30 +16,45 @@
 #include "zemcbmp.h"
 
 #if defined(_WIN32)
-#include "handle_world_gdi.h"  // the same, on GDI
+#include "handle_world_gdi.h"
 #else
-#include "zemgfx.h"
+#include "handle_world_gfx.h"
+#endif
 
 namespace zemfuzz {
 
-class HandleWorld {
+// Platform gives:
+//   struct Bitmap;                      what is recorded of a live bitmap
+//   static constexpr const char *kName; the handles' owner, for failure messages
+//   static constexpr bool kKeepsDestroyedSelected;   a DC may hold a destroyed bitmap
+//   bool createBitmap(Input &, uint32_t &handle, Bitmap &);   filled from the input
+//   bool createDc(uint32_t &dc);
+//   bool select(uint32_t dc, uint32_t bitmap);   0: none; false when refused
+//   bool destroyBitmap(uint32_t), destroyDc(uint32_t);
+//   std::vector<uint8_t> bytes(uint32_t handle, const Bitmap &) const;   as compared
+//   ZemImage image(const Bitmap &, uint8_t *bytes) const;   those bytes as an image
+//   void keep(const Bitmap &, std::vector<uint8_t> &bytes);   as the bitmap would keep them
+template <class Platform>
+class World {
 public:
-    explicit HandleWorld(Input &in) {
+    using Record = typename Platform::Bitmap;
+
+    explicit World(Input &in) {
         const uint32_t bitmaps = 1 + in.below(4), dcs = 1 + in.below(3);
         for (uint32_t i = 0; i < bitmaps; ++i) createBitmap(in);
         for (uint32_t i = 0; i < dcs; ++i) {
-            gfx_handle dc = 0;
-            if (gfx_dc_create(&dc) != GFX_OK) continue;
+            uint32_t dc = 0;
+            if (!m_platform.createDc(dc)) continue;
             m_dcs[dc] = 0;
             select(in, dc);
         }
         change(in);
     }
-    HandleWorld(const HandleWorld &) = delete;
-    HandleWorld &operator=(const HandleWorld &) = delete;
-    ~HandleWorld() {
-        for (const auto &[dc, selected] : m_dcs) gfx_dc_destroy(dc);
-        for (const auto &[bitmap, view] : m_bitmaps) gfx_bitmap_destroy(bitmap);
+    World(const World &) = delete;
+    World &operator=(const World &) = delete;
+    ~World() {
+        for (const auto &[dc, selected] : m_dcs) m_platform.destroyDc(dc);
+        for (const auto &[bitmap, record] : m_bitmaps) m_platform.destroyBitmap(bitmap);
     }
 
     // Between calls: create, destroy (also a selected bitmap) or reselect something.
@@ -86,10 +103,6 @@ public:
         const auto it = m_dcs.find(dc);
         return it != m_dcs.end() && isBitmap(it->second) ? it->second : 0;
     }
-    ZemImage image(uint32_t bitmap) const {
-        const gfx_bitmap_view &v = m_bitmaps.at(bitmap);
-        return ZemImage{v.pixels, v.width, v.height, v.stride};
-    }
 
     // The handles of a drawing call (ZemBlendIn, ZemRotate), picked in argument order, the
     // bitmap selected into dstDc, and whether the library must accept them.
@@ -107,7 +120,7 @@ public:
         return h;
     }
 
-    using Pixels = std::map<uint32_t, std::vector<uint8_t> >;
+    using Pixels = std::map<uint32_t, std::vector<uint8_t>>;
     // What a call must return and leave in every live bitmap.
     struct Outcome {
         int32_t status;
@@ -115,11 +128,18 @@ public:
     };
 
     // With good handles, what `call` (the buffer function, on copies of the `used` bitmaps'
-    // images) returns and leaves; otherwise ZEM_E_HANDLE and every bitmap as it is.
+    // images, the same copy when a handle repeats) returns and leaves, as the bitmaps keep it;
+    // otherwise ZEM_E_HANDLE and every bitmap as it is.
     template <class Call>
-    Outcome expected(bool goodHandles, std::initializer_list<uint32_t> used, Call &&call) const {
+    Outcome expected(bool goodHandles, std::initializer_list<uint32_t> used, Call &&call) {
         if (!goodHandles) return {ZEM_E_HANDLE, pixels()};
-        return onCopies(used, call);
+        Pixels bytes = pixels();
+        std::map<uint32_t, ZemImage> images;
+        for (const uint32_t h : used)
+            images[h] = m_platform.image(m_bitmaps.at(h), bytes.at(h).data());
+        const int32_t status = call(images);
+        for (const uint32_t h : used) m_platform.keep(m_bitmaps.at(h), bytes.at(h));
+        return {status, bytes};
     }
 
     // Fails unless every live bitmap holds what `want` says.
@@ -129,76 +149,59 @@ public:
 
     // Every live bitmap's bytes.
     Pixels pixels() const {
-        std::map<uint32_t, std::vector<uint8_t> > out;
-        for (const auto &[h, v] : m_bitmaps)
-            out[h].assign(v.pixels, v.pixels + size_t(v.height) * size_t(v.stride));
+        Pixels out;
+        for (const auto &[h, record] : m_bitmaps) out[h] = m_platform.bytes(h, record);
         return out;
     }
 
 private:
-    // Runs `call` on copies of the given bitmaps' images (the same copy when a handle repeats)
-    // and returns its status with every live bitmap's bytes as the copies left them.
-    template <class Call>
-    Outcome onCopies(std::initializer_list<uint32_t> used, Call &&call) const {
-        auto bytes = pixels();
-        std::map<uint32_t, ZemImage> images;
-        for (const uint32_t h : used) {
-            ZemImage img = image(h);
-            img.pixels = bytes.at(h).data();
-            images[h] = img;
-        }
-        const int32_t status = call(images);
-        return {status, bytes};
-    }
-
     template <class Map>
-    static gfx_handle nth(const Map &map, uint32_t n) {
+    static uint32_t nth(const Map &map, uint32_t n) {
         auto it = map.begin();
         std::advance(it, n % map.size());
         return it->first;
     }
 
     void createBitmap(Input &in) {
-        const int32_t w = 1 + int32_t(in.below(24)), h = 1 + int32_t(in.below(20));
-        gfx_handle bitmap = 0;
-        if (gfx_bitmap_create(w, h, &bitmap) != GFX_OK) return;
-        gfx_bitmap_view view{};
-        gfx_lease *lease = nullptr;
-        if (gfx_bitmap_acquire(bitmap, &view, &lease) != GFX_OK)
-            fail("a new bitmap cannot be acquired", "handle table");
-        // The lease is let go at once: nothing destroys the bitmap while the world knows it.
-        gfx_release(lease);
-        in.fill(view.pixels, size_t(view.height) * size_t(view.stride));
-        m_bitmaps[bitmap] = view;
+        uint32_t h = 0;
+        Record record{};
+        if (m_platform.createBitmap(in, h, record)) m_bitmaps[h] = record;
     }
 
-    void select(Input &in, gfx_handle dc) {
-        if (m_bitmaps.empty() || in.byte() % 4 == 0) return;  // sometimes none
-        const gfx_handle bitmap = nth(m_bitmaps, in.byte());
-        if (gfx_dc_select(dc, bitmap, nullptr) == GFX_OK) m_dcs[dc] = bitmap;
+    // Selects a bitmap into the DC, or sometimes none; a refused selection leaves the DC as it
+    // was.
+    void select(Input &in, uint32_t dc) {
+        uint32_t wanted = 0;
+        if (!m_bitmaps.empty() && in.byte() % 4 != 0) wanted = nth(m_bitmaps, in.byte());
+        if (m_platform.select(dc, wanted)) m_dcs[dc] = wanted;
     }
 
-    void destroyBitmap(gfx_handle h) {
-        if (gfx_bitmap_destroy(h) != GFX_OK)
-            fail("a live bitmap cannot be destroyed", "handle table");
+    void destroyBitmap(uint32_t h) {
+        if (!Platform::kKeepsDestroyedSelected)
+            for (auto &[dc, selected] : m_dcs)
+                if (selected == h && m_platform.select(dc, 0)) selected = 0;
+        if (!m_platform.destroyBitmap(h))
+            fail("a live bitmap cannot be destroyed", Platform::kName);
         m_bitmaps.erase(h);
         m_dead.push_back(h);
     }
-    void destroyDc(gfx_handle h) {
-        if (gfx_dc_destroy(h) != GFX_OK) fail("a live DC cannot be destroyed", "handle table");
+    void destroyDc(uint32_t h) {
+        if (!m_platform.destroyDc(h)) fail("a live DC cannot be destroyed", Platform::kName);
         m_dcs.erase(h);
         m_dead.push_back(h);
     }
 
-    std::map<gfx_handle, gfx_bitmap_view> m_bitmaps;
-    std::map<gfx_handle, gfx_handle> m_dcs;  // DC -> selected bitmap (which may be gone)
-    std::vector<gfx_handle> m_dead;          // destroyed handles of either kind
+    Platform m_platform;
+    std::map<uint32_t, Record> m_bitmaps;
+    std::map<uint32_t, uint32_t> m_dcs;  // DC -> selected bitmap (which may be gone), 0: none
+    std::vector<uint32_t> m_dead;        // destroyed handles of either kind
 };
 
-}  // namespace zemfuzz
+#if defined(_WIN32)
+using HandleWorld = World<GdiPlatform>;
+#else
+using HandleWorld = World<GfxPlatform>;
 #endif
-
-namespace zemfuzz {
 
 // The whole of a handle fuzz target: a world made from the input, then one to four calls of
 // `call(world, in)`, each making one entry point call and checking its outcome, at the thread
