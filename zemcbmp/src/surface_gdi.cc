@@ -119,7 +119,7 @@ int32_t Surface::resolve(HGDIOBJ bitmap, Use use) {
 
 int32_t Surface::open() {
     if (m_width == 0 || m_height == 0) {
-        m_image = ZemImage{nullptr, m_width, m_height, 0};
+        m_image = ZemImage{nullptr, m_width, m_height, 4 * m_width};
         return ZEM_OK;
     }
     if (m_bits != nullptr) {
