@@ -24,8 +24,8 @@ inline bool isDc(uint32_t dc) {
 // The GDI calls that copy pixels, which a Surface makes through this table: GDI's own, or in
 // tests one that answers as a faulty GDI would.
 struct GdiCopies {
-    int(WINAPI *getDIBits)(HDC, HBITMAP, UINT, UINT, LPVOID, LPBITMAPINFO, UINT);
-    int(WINAPI *setDIBits)(HDC, HBITMAP, UINT, UINT, const VOID *, const BITMAPINFO *, UINT);
+    decltype(&GetDIBits) getDIBits;  // the declared types, calling convention included
+    decltype(&SetDIBits) setDIBits;
 };
 inline GdiCopies systemGdi() { return {&GetDIBits, &SetDIBits}; }
 
