@@ -167,12 +167,12 @@ ZEM_API const char *zem_status_text(int32_t status) ZEM_NOEXCEPT;
 
 /*
  * The name of the SIMD target the kernels run on ("AVX3_DL", "AVX3", "AVX2", "SSE4", "SSSE3", ...,
- * "WASM" for WebAssembly SIMD, or "SCALAR" for the plain reference code), never NULL: the best target that is compiled in,
- * supported by the CPU and not disabled. It runs every kernel but those a lower target ran
- * faster where we measured, and only while that target is not disabled too: where "AVX3" is
- * named and AVX2 is enabled, brightness, and smooth rotation of sources of at most 256 KiB
- * (height × stride), run AVX2's kernels; "AVX3_DL" (AVX-512 with VNNI, VBMI, VBMI2) runs all
- * its own. Every target gives the same bytes.
+ * "WASM" for WebAssembly SIMD, or "SCALAR" for the plain reference code), never NULL: the best
+ * target that is compiled in, supported by the CPU and not disabled. It runs every kernel but those
+ * a lower target ran faster where we measured, and only while that target is not disabled too:
+ * where "AVX3" is named and AVX2 is enabled, brightness, and smooth rotation of sources of at most
+ * 256 KiB (height × stride), run AVX2's kernels; "AVX3_DL" (AVX-512 with VNNI, VBMI, VBMI2) runs
+ * all its own. Every target gives the same bytes.
  *
  * Disabling targets: the environment variable ZEMCBMP_DISABLE, read once, at the first call
  * into the library, lists targets not to use, separated by spaces or commas, in any case:
