@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # re-runs CMake itself whenever a CMakeLists.txt changed.
 DEV_TREE := build/dev/build.ninja
 
-.PHONY: help deps build run test test-arm64 test-windows windows bench bench-web bench-python screenshot deb deb-chroot clean
+.PHONY: help deps build run test test-arm64 test-windows windows web run-web bench bench-web bench-python screenshot deb deb-chroot clean
 .DEFAULT_GOAL := help
 
 help: ## list the targets
