@@ -374,6 +374,43 @@ const char *roleTag(Role role) {
     return "";
 }
 
+// Counts the repetitions as they end, for the progress lines: Google Benchmark reports an
+// interleaved row only once all its repetitions are done, near the end, so the rows count
+// themselves. Every run of a prepared row is a repetition (its call count is fixed); a loop
+// row's first repetition is several runs back to back while its loop is sized, so runs of the
+// row that ran just before count once (an estimate, capped at the total).
+struct ProgressCount {
+    int64_t total = 0, done = 0, repetitions = 1;
+    double shown = 0;
+    std::string last;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    void tick(const std::string &name, bool prepared) {
+        const bool again = name == last;
+        last = name;
+        if (again && !prepared) return;
+        done = std::min(done + 1, total);
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed - shown < 20 && done != total) return;
+        shown = elapsed;
+        const double left = elapsed * double(total - done) / double(std::max<int64_t>(done, 1));
+        const std::string rest = left < 120 ? std::to_string(int(left)) + " s"
+                                            : std::to_string(int(left / 60 + 0.5)) + " min";
+        std::fprintf(
+            stderr,
+            "zem-bench: about %lld of %lld runs (%.0f %%) in %.0f s, about %s left; last: %s\n",
+            static_cast<long long>(done), static_cast<long long>(total),
+            100.0 * double(done) / double(std::max<int64_t>(total, 1)), elapsed, rest.c_str(),
+            name.c_str());
+    }
+};
+
+ProgressCount &progressCount() {
+    static ProgressCount count;
+    return count;
+}
+
 // The regimes a row is timed in: the SIMD target rows only in the loop; the demo's size in the
 // loop and fresh (its images fit the caches whatever ran before); 3840 × 2160 in all three.
 std::vector<Regime> regimesOf(const Group &g, const Pipeline &p) {
@@ -406,7 +443,7 @@ std::vector<std::string> registerGroups(const std::vector<Group> &groups) {
                 const std::string name = g.name + "/" + p.name + "/" + regimeName(regime);
                 names.push_back(name);
                 if (regime == Regime::Loop) {
-                    auto run = [&p, label, pixels = g.pixels,
+                    auto run = [&p, label, name, pixels = g.pixels,
                                 dst = g.dst](benchmark::State &state) {
                         const Pinned pinned(p.target);
                         const Threaded threaded(p);
@@ -415,6 +452,7 @@ std::vector<std::string> registerGroups(const std::vector<Group> &groups) {
                             benchmark::DoNotOptimize(dst->data());
                             benchmark::ClobberMemory();
                         }
+                        progressCount().tick(name, false);
                         state.SetLabel(label);
                         state.counters["pixels"] = benchmark::Counter(
                             pixels, benchmark::Counter::kIsIterationInvariantRate);
@@ -428,7 +466,7 @@ std::vector<std::string> registerGroups(const std::vector<Group> &groups) {
                     continue;
                 }
                 // Each call timed by itself, its preparation (outside the timing) before it.
-                auto run = [&g, &p, label, regime](benchmark::State &state) {
+                auto run = [&g, &p, label, name, regime](benchmark::State &state) {
                     const Pinned pinned(p.target);
                     const Threaded threaded(p);
                     for (auto _ : state) {
@@ -436,6 +474,7 @@ std::vector<std::string> registerGroups(const std::vector<Group> &groups) {
                         benchmark::DoNotOptimize(g.dst->data());
                         benchmark::ClobberMemory();
                     }
+                    progressCount().tick(name, true);
                     state.SetLabel(label);
                     state.counters["pixels"] =
                         benchmark::Counter(g.pixels, benchmark::Counter::kIsIterationInvariantRate);
@@ -455,52 +494,27 @@ std::vector<std::string> registerGroups(const std::vector<Group> &groups) {
 // done, the row just measured and the time left; the medians come at the end.
 class Progress : public benchmark::ConsoleReporter {
 public:
-    Progress(int64_t total) : m_total(total), m_start(std::chrono::steady_clock::now()) {}
-
     bool ReportContext(const Context &context) override {
         std::fprintf(stderr,
                      "zem-bench: %d CPUs at %.0f MHz. Debian's Google Benchmark library is a "
                      "debug build: that slows its own bookkeeping between timed batches, not the "
                      "timed calls, which are compiled here, so the figures are not affected.\n"
-                     "zem-bench: %lld runs to go (each row %s times, in random order)\n",
+                     "zem-bench: %lld runs to go (each row %lld times, in random order); a "
+                     "progress line about every 20 s\n",
                      context.cpu_info.num_cpus, context.cpu_info.cycles_per_second / 1e6,
-                     static_cast<long long>(m_total), std::to_string(repetitions()).c_str());
+                     static_cast<long long>(progressCount().total),
+                     static_cast<long long>(progressCount().repetitions));
+        progressCount().start = std::chrono::steady_clock::now();
         return true;
     }
 
+    // Only the aggregates, which come at the end.
     void ReportRuns(const std::vector<Run> &runs) override {
         std::vector<Run> aggregates;
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate) {
-                aggregates.push_back(run);
-                continue;
-            }
-            ++m_done;
-            const double elapsed =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-            if (elapsed - m_shown < 20 && m_done != m_total) continue;
-            m_shown = elapsed;
-            const double left =
-                m_done > 0 ? elapsed * double(m_total - m_done) / double(m_done) : 0;
-            std::fprintf(stderr,
-                         "zem-bench: %lld of %lld runs (%.0f %%), %.0f s so far, about %.0f s "
-                         "left; last: %s\n",
-                         static_cast<long long>(m_done), static_cast<long long>(m_total),
-                         100.0 * double(m_done) / double(std::max<int64_t>(m_total, 1)), elapsed,
-                         left, run.benchmark_name().c_str());
-        }
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate) aggregates.push_back(run);
         if (!aggregates.empty()) ConsoleReporter::ReportRuns(aggregates);
     }
-
-    static int64_t &repetitions() {
-        static int64_t n = 1;
-        return n;
-    }
-
-private:
-    int64_t m_total, m_done = 0;
-    double m_shown = 0;
-    std::chrono::steady_clock::time_point m_start;
 };
 
 // Rows the filter selects (a regular expression, or one to leave out after a '-'), times the
@@ -513,7 +527,7 @@ int64_t selectedRuns(const std::vector<std::string> &names) {
     const std::regex re(filter);
     int64_t rows = 0;
     for (const std::string &name : names) rows += std::regex_search(name, re) != negative;
-    return rows * Progress::repetitions();
+    return rows * progressCount().repetitions;
 }
 
 }  // namespace
@@ -523,9 +537,10 @@ int main(int argc, char **argv) {
     // Single-threaded except the scaling rows: OpenCV (built on TBB here) gets an arena of one
     // thread; pixman never starts threads, the library not at its default of one.
     cv::setNumThreads(1);
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--benchmark_repetitions=", 24) == 0)
-            bench::Progress::repetitions() = std::max(1, std::atoi(argv[i] + 24));
+            bench::progressCount().repetitions = std::max(1, std::atoi(argv[i] + 24));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -556,7 +571,8 @@ int main(int argc, char **argv) {
 #else
     benchmark::AddCustomContext("compiler", "GCC " __VERSION__);
 #endif
-    bench::Progress progress(bench::selectedRuns(bench::registerGroups(groups)));
+    bench::progressCount().total = bench::selectedRuns(bench::registerGroups(groups));
+    bench::Progress progress;
     benchmark::RunSpecifiedBenchmarks(&progress);
     benchmark::Shutdown();
     return 0;
