@@ -135,7 +135,8 @@ HWY_INLINE VI16 weight(VU32 fraction) {
 
 // How the smooth kernel reads the neighbour pairs: Highway's gathers with 64-bit offsets
 // (every target), or AVX2's branches of its own: gathers with 32-bit offsets, and plain
-// 64-bit loads for sources in cache. Tests can turn the own branches off
+// 64-bit loads for sources in cache; WASM, which has no gather, takes plain loads for every
+// source. Tests can turn the own branches off
 // (zem::setGenericPathsOnly) so that the generic read runs on AVX2 CPUs too.
 // AVX-512's branch of its own selects the pairs of interior vectors at shallow slopes from
 // the source rows they span, loaded whole (OwnRows); the generic read is its fallback.
@@ -230,9 +231,41 @@ HWY_INLINE void splitPairs(__m256i a, __m256i b, VU32 &first, VU32 &second) {
 }
 #endif
 
+#if HWY_TARGET == HWY_WASM
+// WASM SIMD has no gather, and Highway's stands in for one with 64-bit offsets, which take
+// two shuffles a pair to widen and one to combine. Here the 32-bit offsets are taken out of
+// their vector once for both rows, and each pair is loaded into its half of a vector
+// (v128.load64_zero, v128.load64_lane).
+HWY_INLINE v128_t loadPairs(const uint8_t *bytes, int32_t a, int32_t b) {
+    return wasm_v128_load64_lane(bytes + b, wasm_v128_load64_zero(bytes + a), 1);
+}
+
+// The pairs at bytes + o[0 .. 3], as first and second pixels.
+HWY_INLINE void loadPairs(const uint8_t *bytes, const int32_t (&o)[4], VU32 &first, VU32 &second) {
+    const v128_t a = loadPairs(bytes, o[0], o[1]), b = loadPairs(bytes, o[2], o[3]);
+    first = VU32{wasm_i32x4_shuffle(a, b, 0, 2, 4, 6)};
+    second = VU32{wasm_i32x4_shuffle(a, b, 1, 3, 5, 7)};
+}
+
+// The four lanes of offset.
+HWY_INLINE void lanes(VI32 offset, int32_t (&o)[4]) {
+    o[0] = wasm_i32x4_extract_lane(offset.raw, 0);
+    o[1] = wasm_i32x4_extract_lane(offset.raw, 1);
+    o[2] = wasm_i32x4_extract_lane(offset.raw, 2);
+    o[3] = wasm_i32x4_extract_lane(offset.raw, 3);
+}
+#endif
+
 // The pixels at byte offsets `offset` and `offset` + 4, as first and second, read as kRead says.
 template <Read kRead>
 HWY_INLINE void pair(const SmoothSource &s, VI32 offset, VU32 &first, VU32 &second) {
+#if HWY_TARGET == HWY_WASM
+    if constexpr (kRead == Read::OwnLoads) {
+        int32_t o[4];
+        lanes(offset, o);
+        return loadPairs(s.bytes, o, first, second);
+    }
+#endif
 #if HWY_TARGET == HWY_AVX2
     if constexpr (kRead == Read::OwnLoads) {
         HWY_ALIGN int32_t spilled[HWY_MAX_BYTES / 4];
@@ -286,6 +319,14 @@ HWY_INLINE void interior(const SmoothSource &s, VI32 x0, VI32 y0, VU32 &p00, VU3
         const uint8_t *below = s.bytes + s.rowBytes;
         splitPairs(loadPairs(below, spilled, 0), loadPairs(below, spilled, 2), p10, p11);
         return;
+    }
+#endif
+#if HWY_TARGET == HWY_WASM
+    if constexpr (kRead == Read::OwnLoads) {  // both rows from one set of offsets
+        int32_t o[4];
+        lanes(offset, o);
+        loadPairs(s.bytes, o, p00, p01);
+        return loadPairs(s.bytes + s.rowBytes, o, p10, p11);
     }
 #endif
     pair<kRead>(s, offset, p00, p01);
@@ -432,7 +473,12 @@ void drawSmooth(const Source &src, const Run &run) {
         advance(vStep, y0, vFraction);
     };
     for (; i < last && i < begin; i += n) drawBorder();
-    if ((kRead == Read::OwnLoads || kRead == Read::OwnRows) && i >= begin && i + n <= end) {
+    // AVX2's loads and AVX-512's rows are left plain; WASM's loads, like the gathers, are
+    // issued a vector ahead: under node 1.27 ms against 1.59 ms plain for the 960 × 720 source
+    // turned by 30° onto 1920 × 1080, and 42 µs against 50 µs at the demo's size.
+    constexpr bool kPlain =
+        (kRead == Read::OwnLoads && HWY_TARGET != HWY_WASM) || kRead == Read::OwnRows;
+    if (kPlain && i >= begin && i + n <= end) {
         // Whole vectors inside, from a source in cache. Left plain: holding the next vector's
         // neighbours while this one is mixed spills with 16 vector registers, and out-of-order
         // execution overlaps the iterations anyway.
@@ -482,9 +528,9 @@ void RotateNearestRow(const Source &src, const Run &run) {
 
 namespace {
 
-// The targets' own reads, where they have them and `kOwn` asks for them: AVX2's, and
+// The targets' own reads, where they have them and `kOwn` asks for them: AVX2's, WASM's, and
 // AVX-512's rows where a vector spans few of them; Highway's gathers everywhere else.
-#if HWY_TARGET == HWY_AVX2 || defined(ZEM_ROTATE_OWN_ROWS)
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_WASM || defined(ZEM_ROTATE_OWN_ROWS)
 #define ZEM_ROTATE_OWN_READS 1
 #else
 #define ZEM_ROTATE_OWN_READS 0
@@ -496,6 +542,8 @@ Read rotateSmoothRead(const Source &src, const Run &run) {
     if constexpr (!kOwn) return Read::Generic;
 #if HWY_TARGET == HWY_AVX2
     return src.inCache ? Read::OwnLoads : Read::OwnGathers;
+#elif HWY_TARGET == HWY_WASM
+    return Read::OwnLoads;
 #elif defined(ZEM_ROTATE_OWN_ROWS)
     return rowsSpanned(run.dv, int32_t(hn::Lanes(DU32()))) <= kMaxOwnRows ? Read::OwnRows
                                                                           : Read::Generic;
@@ -509,6 +557,9 @@ void drawSmoothWith(Read read, const Source &src, const Run &run) {
 #if HWY_TARGET == HWY_AVX2
     if (read == Read::OwnLoads) return drawSmooth<kMask, Read::OwnLoads>(src, run);
     if (read == Read::OwnGathers) return drawSmooth<kMask, Read::OwnGathers>(src, run);
+#endif
+#if HWY_TARGET == HWY_WASM
+    if (read == Read::OwnLoads) return drawSmooth<kMask, Read::OwnLoads>(src, run);
 #endif
 #ifdef ZEM_ROTATE_OWN_ROWS
     if (read == Read::OwnRows) return drawSmooth<kMask, Read::OwnRows>(src, run);
