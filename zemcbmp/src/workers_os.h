@@ -4,16 +4,12 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>  // std::condition_variable, and std::cv_status on Windows
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #ifdef _WIN32
 #include <windows.h>
-
-#include <condition_variable>  // std::cv_status
-#include <mutex>
-#else
-#include <condition_variable>
-#include <mutex>
 #endif
 
 namespace zem::workers::os {
