@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The browser's tick counter and error report, and bitmaps of the graphics-handle table, whose
-// pixels dom.js reads from the module's memory when it paints a picture box.
+// The browser's tick counter and error report, and a bitmap's pixels for dom.js, which reads
+// them from the module's memory when it paints a picture box.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <string>
 
 #include "toolkit.h"
-#include "zemgfx.h"
 
 namespace platform::toolkit {
 
@@ -25,43 +24,6 @@ void showErrorAndExit(const std::string &message) {
     zem_dom_show_error(message.c_str());
     emscripten_force_exit(1);
     __builtin_unreachable();
-}
-
-uintptr_t createBitmap(int32_t width, int32_t height, std::string *failure) {
-    gfx_handle handle = 0;
-    const int32_t status = gfx_bitmap_create(width, height, &handle);
-    if (status == GFX_OK) return handle;
-    if (failure) *failure = gfx_status_text(status);
-    return 0;
-}
-
-void destroyBitmap(uintptr_t bitmap) {
-    if (bitmap != 0) gfx_bitmap_destroy(gfx_handle(bitmap));
-}
-
-Pixels lockPixels(uintptr_t bitmap) {
-    gfx_bitmap_view view{};
-    gfx_lease *lease = nullptr;
-    if (gfx_bitmap_acquire(gfx_handle(bitmap), &view, &lease) != GFX_OK) return {};
-    return {reinterpret_cast<uint32_t *>(view.pixels), view.width, view.height, view.stride, lease};
-}
-
-void unlockPixels(Pixels &pixels) {
-    gfx_release(static_cast<gfx_lease *>(pixels.lock));
-    pixels = {};
-}
-
-uintptr_t createDrawingContext() {
-    gfx_handle dc = 0;
-    return gfx_dc_create(&dc) == GFX_OK ? dc : 0;
-}
-
-void selectBitmap(uintptr_t context, uintptr_t bitmap) {
-    gfx_dc_select(gfx_handle(context), gfx_handle(bitmap), nullptr);
-}
-
-void destroyDrawingContext(uintptr_t context) {
-    if (context != 0) gfx_dc_destroy(gfx_handle(context));
 }
 
 }  // namespace platform::toolkit
