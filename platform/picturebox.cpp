@@ -25,19 +25,14 @@ Picture PictureBox::Picture() const { return m_picture; }
 
 void PictureBox::setPicture(const platform::Picture &picture) {
     m_picture = picture;
+    const Size before = m_imageSize;
     setAutoSize(m_autoSize);
-    Cls();
+    if (m_imageSize == before) Cls();  // a new size has made the image from the picture
 }
 
-const Bitmap &PictureBox::Image() {
-    ensureImage();
-    return *m_image;
-}
+const Bitmap &PictureBox::Image() const { return *m_image; }
 
-uint32_t PictureBox::hDC() {
-    ensureImage();
-    return uint32_t(m_dc);
-}
+uint32_t PictureBox::hDC() const { return uint32_t(m_dc); }
 
 Size PictureBox::drawingSize() const {
     const Rect r = geometry();
@@ -58,11 +53,10 @@ void PictureBox::setAutoSize(bool autoSize) {
         setGeometry({r.left, r.top, size.width + 2 * kBorder, size.height + 2 * kBorder});
 }
 
-void PictureBox::geometryChanged() { ensureImage(); }
-
-// Tried once for each new size: a failure has been reported, and trying again on every use
-// would only report it again.
-void PictureBox::ensureImage() {
+// Every change of geometry comes here, so the backing image always has the drawing area's
+// size. It is tried once for each new size: a failure has been reported, and trying again on
+// every use would only report it again.
+void PictureBox::geometryChanged() {
     const Size size = drawingSize();
     if (size == m_imageSize) return;
     m_imageSize = size;
@@ -70,16 +64,11 @@ void PictureBox::ensureImage() {
     toolkit::selectBitmap(m_dc, 0);
     *m_image = size.width > 0 && size.height > 0 ? Bitmap(size.width, size.height) : Bitmap();
     toolkit::selectBitmap(m_dc, m_image->native());
-    clearImage();
+    Cls();
     toolkit::setCanvas(peer(), m_image->native());
 }
 
 void PictureBox::Cls() {
-    ensureImage();
-    clearImage();
-}
-
-void PictureBox::clearImage() {
     if (m_image->isNull()) return;
     toolkit::Pixels to = toolkit::lockPixels(m_image->native());
     toolkit::Pixels from =
@@ -107,10 +96,7 @@ void PictureBox::clearImage() {
     toolkit::unlockPixels(to);
 }
 
-void PictureBox::Refresh() {
-    ensureImage();
-    toolkit::repaintNow(peer());
-}
+void PictureBox::Refresh() { toolkit::repaintNow(peer()); }
 
 // The pointer in pixels of the drawing area: the toolkit's units scaled where its drawing area
 // measures other than the backing image (above 96 dots an inch on Win32).

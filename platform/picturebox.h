@@ -37,9 +37,9 @@ public:
 
     // The backing image, with its Handle. Its handle changes only when the drawing area's size
     // does (AutoSize).
-    const Bitmap &Image();
+    const Bitmap &Image() const;
     // The device context of the backing image, valid while the box lives.
-    uint32_t hDC();
+    uint32_t hDC() const;
 
     // Size of the drawing area in pixels.
     float ScaleWidth() const;
@@ -64,11 +64,9 @@ public:
 
 private:
     void onGesture(const toolkit::Gesture &gesture) override;
+    // Makes the backing image anew when the drawing area's size has changed.
     void geometryChanged() override;
     Size drawingSize() const;
-    // Makes the backing image anew when the drawing area's size has changed.
-    void ensureImage();
-    void clearImage();
 
     platform::Picture m_picture;
     std::unique_ptr<Bitmap> m_image;
