@@ -81,10 +81,4 @@ void destroyDrawingContext(uintptr_t context) {
 }
 
 }  // namespace toolkit
-
-namespace win32 {
-
-uint32_t *pixelsOf(const Bitmap &bitmap) { return toolkit::lockPixels(bitmap.native()).data; }
-
-}  // namespace win32
 }  // namespace platform

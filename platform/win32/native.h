@@ -71,9 +71,5 @@ std::string windowText(HWND hwnd);
 // the tab order starts a group, and only the button that is down is a tab stop.
 void markOptionGroups(HWND container);
 
-// The pixels of a bitmap made by Bitmap (a top-down 32-bit DIB section; rows of width * 4
-// bytes), after GDI has finished drawing into it; nullptr for an empty bitmap.
-uint32_t *pixelsOf(const Bitmap &bitmap);
-
 }  // namespace win32
 }  // namespace platform

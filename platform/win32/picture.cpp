@@ -59,19 +59,21 @@ Bitmap decode(const void *bytes, DWORD size, std::string *failure) {
         return {};
     }
     Bitmap bitmap{int32_t(width), int32_t(height)};
-    uint32_t *pixels = win32::pixelsOf(bitmap);
-    if (pixels == nullptr) {
+    toolkit::Pixels pixels = toolkit::lockPixels(bitmap.native());
+    if (pixels.data == nullptr) {
         *failure = "no bitmap";
         return {};
     }
-    const UINT stride = width * 4;
-    hr = converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE *>(pixels));
+    const UINT stride = UINT(pixels.stride);
+    hr = converter->CopyPixels(nullptr, stride, stride * height,
+                               reinterpret_cast<BYTE *>(pixels.data));
     if (FAILED(hr)) {
         *failure = "the decoder failed (" + hresultText(hr) + ")";
         return {};
     }
     // 32bppBGR leaves the fourth byte undefined; the bitmaps carry 0xFF there.
-    for (size_t i = 0; i < size_t(width) * height; ++i) pixels[i] |= 0xFF000000u;
+    for (size_t i = 0; i < size_t(width) * height; ++i) pixels.data[i] |= 0xFF000000u;
+    toolkit::unlockPixels(pixels);
     return bitmap;
 }
 
