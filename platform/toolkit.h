@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The small parts each toolkit (qt/, win32/) supplies to the forms runtime of this folder,
-// which holds every rule of the controls: a native control is created, placed, given text, a
-// check mark, a scroll range or a bitmap to paint, and reports raw gestures; the control that
-// owns it decides what they mean. Nothing here names a toolkit's types.
+// The small parts each toolkit (qt/, win32/, web/; gfxtable.cpp has the bitmaps and drawing
+// contexts that Qt and the web share) supplies to the forms runtime of this folder, which holds
+// every rule of the controls: a native control is created, placed, given text, a check mark, a
+// scroll range or a bitmap to paint, and reports raw gestures; the control that owns it decides
+// what they mean. Nothing here names a toolkit's types.
 #pragma once
 
 #include <cstdint>
