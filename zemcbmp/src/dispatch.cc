@@ -249,10 +249,6 @@ void reportUnknownWord(const char *word, size_t length) {
     g_reportedUnknown = true;
 }
 
-}  // namespace
-
-namespace {
-
 constinit FoundOnce g_fromEnvironment;
 constinit std::atomic<bool> g_reporting{false};
 
