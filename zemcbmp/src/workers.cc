@@ -499,9 +499,7 @@ void run(int32_t threads, int32_t tasks, TaskFn task, void *context) {
 
 extern "C" int32_t zem_set_threads(int32_t n) noexcept {
     if (n < 0) return ZEM_E_THREAD_COUNT;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    if (n > 1) return ZEM_E_NO_THREADS;  // no worker could start (workers_web.cc)
-#endif
+    if (!zem::workers::os::kHasThreads && n > 1) return ZEM_E_NO_THREADS;
     zem::workers::setThreads(n);
     return ZEM_OK;
 }

@@ -60,6 +60,14 @@ using Mutex = std::mutex;
 using CondVar = std::condition_variable;
 #endif
 
+// Whether the system can start a thread at all: not in a web build without -pthread
+// (workers_web.cc), where zem_set_threads refuses a count above 1.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kHasThreads = false;
+#else
+inline constexpr bool kHasThreads = true;
+#endif
+
 // The processors this process may run on now, at least 1.
 int32_t usableCores();
 

@@ -3,7 +3,7 @@
 // gets them only when it is cross-origin isolated (served with the headers
 // Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp,
 // which SharedArrayBuffer needs) and built with -pthread. zem_set_threads refuses a count above
-// 1 (workers.cc), so the pool never starts a worker here.
+// 1 (os::kHasThreads), so the pool never starts a worker here.
 #include "workers_os.h"
 
 namespace zem::workers::os {
