@@ -2,6 +2,7 @@
 """Calls release the GIL: other Python threads run during a call, and calls from several
 threads at once give the bytes of one thread."""
 import threading
+import time
 
 import numpy
 import zemcbmp
@@ -11,9 +12,13 @@ from conftest import random_image
 def test_other_threads_run_while_a_call_works():
     # Brightness on one thread writes rows top first. The main thread polls the first and last
     # rows: it can see the first written and the last not yet only while the call runs, which
-    # it could not do if the call held the GIL. Some tries, for a busy machine's scheduling.
-    src = numpy.zeros((4096, 2048, 4), numpy.uint8)
-    for _ in range(10):
+    # it could not do if the call held the GIL. Tries for up to 20 s: on a busy machine of two
+    # cores the main thread may get no time slice during a call of several milliseconds.
+    src = numpy.zeros((4096, 4096, 4), numpy.uint8)
+    deadline = time.monotonic() + 20
+    tries = 0
+    while time.monotonic() < deadline:
+        tries += 1
         dst = numpy.zeros_like(src)
         worker = threading.Thread(target=zemcbmp.brightness, args=(dst, src, 1))
         seen_midway = False
@@ -24,7 +29,7 @@ def test_other_threads_run_while_a_call_works():
         assert (dst[..., :3] == 1).all()
         if seen_midway:
             return
-    raise AssertionError("no Python code ran during any of 10 calls: the GIL was held")
+    raise AssertionError(f"no Python code ran during any of {tries} calls: the GIL was held")
 
 
 def test_threads_calling_at_once_give_the_bytes_of_one(rng):
