@@ -795,6 +795,22 @@ def bar_chart(r, path):
     plt.close(fig)
 
 
+def thread_axes(ax, counts, times, title):
+    """Log axes of one call's time in ms against the thread counts, framing `times`."""
+    ax.set_xscale("log", base=2)
+    ax.set_xticks(counts, [str(n) for n in counts])
+    ax.xaxis.set_minor_locator(NullLocator())
+    ax.set_xlabel("threads")
+    ax.set_yscale("log")
+    low, high = min(times) / 1.3, max(times) * 1.3
+    ax.set_ylim(low, high)
+    ax.yaxis.set_major_locator(FixedLocator(decade_ticks(low, high)))
+    ax.yaxis.set_major_formatter(FuncFormatter(lambda ms, _: f"{ms:g} ms"))
+    ax.yaxis.set_minor_locator(NullLocator())
+    ax.grid(color="#e4e4e4")
+    ax.set_title(title, fontsize=11, loc="left", fontweight="bold")
+
+
 def scaling_chart(r, path):
     counts = r.thread_counts()
     fig, axes = plt.subplots(2, 2, figsize=(12, 8.4), layout="constrained")
@@ -822,18 +838,7 @@ def scaling_chart(r, path):
         if not times:  # the effect did not run (a filtered run): an empty log axis cannot draw
             ax.set_axis_off()
             continue
-        ax.set_xscale("log", base=2)
-        ax.set_xticks(counts, [str(n) for n in counts])
-        ax.xaxis.set_minor_locator(NullLocator())
-        ax.set_xlabel("threads")
-        ax.set_yscale("log")
-        low, high = min(times) / 1.3, max(times) * 1.3
-        ax.set_ylim(low, high)
-        ax.yaxis.set_major_locator(FixedLocator(decade_ticks(low, high)))
-        ax.yaxis.set_major_formatter(FuncFormatter(lambda ms, _: f"{ms:g} ms"))
-        ax.yaxis.set_minor_locator(NullLocator())
-        ax.grid(color="#e4e4e4")
-        ax.set_title(r.title(effect), fontsize=11, loc="left", fontweight="bold")
+        thread_axes(ax, counts, times, r.title(effect))
         ax.legend(fontsize=8, frameon=False)
     fig.savefig(path, dpi=100)
     plt.close(fig)
@@ -878,18 +883,7 @@ def regimes_chart(r, path):
         if not times:
             ax.set_axis_off()
             continue
-        ax.set_xscale("log", base=2)
-        ax.set_xticks(counts, [str(n) for n in counts])
-        ax.xaxis.set_minor_locator(NullLocator())
-        ax.set_xlabel("threads")
-        ax.set_yscale("log")
-        low, high = min(times) / 1.3, max(times) * 1.3
-        ax.set_ylim(low, high)
-        ax.yaxis.set_major_locator(FixedLocator(decade_ticks(low, high)))
-        ax.yaxis.set_major_formatter(FuncFormatter(lambda ms, _: f"{ms:g} ms"))
-        ax.yaxis.set_minor_locator(NullLocator())
-        ax.grid(color="#e4e4e4")
-        ax.set_title(r.title(effect), fontsize=11, loc="left", fontweight="bold")
+        thread_axes(ax, counts, times, r.title(effect))
         ax.legend(fontsize=7, frameon=False, ncol=len(regimes))
     fig.savefig(path, dpi=100)
     plt.close(fig)
